@@ -125,10 +125,12 @@ public:
     // non-zero on success; never throws.
     virtual std::int32_t bit_blt(DeviceContext dest, int x, int y, int width, int height,
                                  DeviceContext src, int sx, int sy, std::uint32_t rop) = 0;
-    // Plays a RIFF WAVE image held in memory. With kSndAsync it returns at
-    // once; a new clip stops the one playing. Returns non-zero if it plays;
-    // never throws. The bytes must stay valid while the clip sounds.
-    virtual std::int32_t play_sound(const std::uint8_t* riff_image, std::uint32_t flags) = 0;
+    // Plays the RIFF WAVE image at the start of a block of `size` bytes held
+    // in memory (bytes after the RIFF form are ignored). With kSndAsync it
+    // returns at once; a new clip stops the one playing. Returns non-zero if
+    // it plays; never throws. The bytes must stay valid while the clip sounds.
+    virtual std::int32_t play_sound(const std::uint8_t* riff_image, std::size_t size,
+                                    std::uint32_t flags) = 0;
 
     // All windows close; no further event runs. Returns to its caller, which
     // must do nothing more: the event loop ends before the next event.

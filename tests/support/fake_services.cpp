@@ -189,10 +189,11 @@ std::int32_t FakeServices::bit_blt(DeviceContext dest, int x, int y, int width, 
     return failing.count("bit_blt") ? 0 : 1;
 }
 
-std::int32_t FakeServices::play_sound(const std::uint8_t* riff_image, std::uint32_t flags) {
+std::int32_t FakeServices::play_sound(const std::uint8_t* riff_image, std::size_t size,
+                                      std::uint32_t flags) {
     log.push_back(join({"play_sound", std::to_string(flags)}));
     sound_flags.push_back(flags);
-    sounds.emplace_back(riff_image, riff_image + 8);
+    sounds.emplace_back(riff_image, riff_image + size);
     return failing.count("play_sound") ? 0 : 1;
 }
 

@@ -68,7 +68,8 @@ public:
     PictureRef load_resource_icon(int id) override;
     std::int32_t bit_blt(DeviceContext dest, int x, int y, int width, int height,
                          DeviceContext src, int sx, int sy, std::uint32_t rop) override;
-    std::int32_t play_sound(const std::uint8_t* riff_image, std::uint32_t flags) override;
+    std::int32_t play_sound(const std::uint8_t* riff_image, std::size_t size,
+                            std::uint32_t flags) override;
     void end_program() override;
     [[noreturn]] void raise_error(std::int32_t number, const std::string& source,
                                   const std::string& description) override;

@@ -1,0 +1,319 @@
+#include "app/sdl_services.h"
+
+#include "app/raster.h"
+#include "app/sdl_label.h"
+#include "assets/resources.h"
+
+namespace kelmoth::sdl {
+
+namespace {
+
+constexpr std::uintptr_t kForm1Context = 1;
+constexpr std::uintptr_t kPicGrandeContext = 2;
+
+[[noreturn]] void fail(const char* source) {
+    throw RaisedError(errors::kOperationFailed, source, SDL_GetError());
+}
+
+std::array<DeadlineTimer, 3> design_timers() {
+    using namespace std::chrono;
+    return {DeadlineTimer(layout::kTimers[0].interval), DeadlineTimer(layout::kTimers[1].interval),
+            DeadlineTimer(layout::kTimers[2].interval)};
+}
+
+PixelBuffer pixels_of(SDL_Surface* surface) {
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+            surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
+}
+
+Surface new_canvas(int width, int height) {
+    Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kCanvasFormat));
+    if (!canvas) fail("Form1");
+    SDL_FillRect(canvas.get(), nullptr, 0);
+    return canvas;
+}
+
+void paint_black(SDL_Window* window) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window);
+    }
+}
+
+}  // namespace
+
+SdlServices::SdlServices() : timers_(design_timers()) {}
+
+SdlServices::~SdlServices() {
+    SDL_SetCursor(arrow());  // no window keeps a pointer that is about to go
+    custom_pointer_.reset();
+}
+
+void SdlServices::start() {
+    create_form2();
+    if (on_load) on_load(Window::Form2);
+}
+
+void SdlServices::create_form2() {
+    SDL_Rect screen{0, 0, layout::kForm2.width, layout::kForm2.height};
+    if (layout::kForm2.maximized && SDL_GetDisplayBounds(0, &screen) != 0) fail("Form2");
+    form2_.reset(SDL_CreateWindow(layout::kForm2.title, screen.x, screen.y, screen.w, screen.h,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+    if (!form2_) fail("Form2");
+    Surface icon = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Form2");
+    SDL_SetWindowIcon(form2_.get(), icon.get());
+}
+
+void SdlServices::create_form1() {
+    form1_.reset(SDL_CreateWindow(layout::kForm1.title, SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, layout::kForm1.width,
+                                  layout::kForm1.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+    if (!form1_) fail("Form1");
+    canvas_ = new_canvas(layout::kForm1.width, layout::kForm1.height);
+    background_ = decode_picture(assets::background_picture(), kCanvasFormat, "PicGrande");
+    quit_picture_ = decode_picture(assets::quit_picture(), SDL_PIXELFORMAT_ARGB8888, "Image2");
+    moon_picture_ = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Image3");
+    caption_ = render_caption(layout::kLabelCaption, layout::kLabelFont, layout::kLabelPoints,
+                              layout::kLabelColour);
+    // The label's box follows the font actually used.
+    auto& label = controls_[layout::index_of(Control::Label1)];
+    label.width = static_cast<float>(caption_->w);
+    label.height = static_cast<float>(caption_->h);
+    hand_ = cursor_pointer(assets::hand_pointer());
+
+    const auto now = DeadlineTimer::Clock::now();
+    for (const layout::TimerDesign& design : layout::kTimers)
+        timer(design.timer).set_enabled(design.running, now);
+    dirty_ = true;
+}
+
+void SdlServices::require_form1(const char* source) const {
+    if (!form1_) throw RaisedError(errors::kOperationFailed, source, "Form1 does not exist");
+}
+
+std::optional<Window> SdlServices::window_of(Uint32 window_id) const {
+    if (form1_ && SDL_GetWindowID(form1_.get()) == window_id) return Window::Form1;
+    if (form2_ && SDL_GetWindowID(form2_.get()) == window_id) return Window::Form2;
+    return std::nullopt;
+}
+
+void SdlServices::show_window(Window window) {
+    if (window == Window::Form2) {
+        if (!form2_) create_form2();
+        SDL_ShowWindow(form2_.get());
+        paint_black(form2_.get());
+        return;
+    }
+    if (!form1_) {
+        create_form1();
+        if (on_load) on_load(Window::Form1);  // its load handler shows it
+        return;
+    }
+    SDL_ShowWindow(form1_.get());
+    SDL_RaiseWindow(form1_.get());
+    // The scene stays above the backdrop, also under a window manager.
+    if (form2_) SDL_SetWindowModalFor(form1_.get(), form2_.get());
+    dirty_ = true;
+    present();
+    refresh_pointer();
+}
+
+void SdlServices::enable_window(Window window, bool enabled) {
+    if (window == Window::Form2) {
+        form2_enabled_ = enabled;
+        if (!enabled) keep_scene_in_front();
+    }
+}
+
+void SdlServices::keep_scene_in_front() {
+    if (form1_ && !form2_enabled_) SDL_RaiseWindow(form1_.get());
+}
+
+SizeF SdlServices::drawing_area_size(Window window) {
+    if (window == Window::Form1) {
+        require_form1("drawing_area_size");
+        int width = 0, height = 0;
+        SDL_GetWindowSize(form1_.get(), &width, &height);
+        return {static_cast<float>(width), static_cast<float>(height)};
+    }
+    if (!form2_) throw RaisedError(errors::kOperationFailed, "drawing_area_size", "Form2 does not exist");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(form2_.get(), &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+DeviceContext SdlServices::device_context(Drawable drawable) {
+    require_form1("device_context");
+    return {drawable == Drawable::Form1 ? kForm1Context : kPicGrandeContext};
+}
+
+SDL_Surface* SdlServices::surface_of(DeviceContext context) const {
+    if (!form1_) return nullptr;
+    if (context.handle == kForm1Context) return canvas_.get();
+    if (context.handle == kPicGrandeContext) return background_.get();
+    return nullptr;
+}
+
+void SdlServices::set_fore_colour(Window, Colour colour) { fore_colour_ = colour; }
+
+void SdlServices::set_fill_colour(Window, Colour colour) { fill_colour_ = colour; }
+
+void SdlServices::draw_circle(Window window, float x, float y, float radius) {
+    if (window != Window::Form1) return;  // nothing is ever drawn on the backdrop
+    require_form1("draw_circle");
+    draw_disc(pixels_of(canvas_.get()), x, y, radius, argb_of(fore_colour_), argb_of(fill_colour_));
+    dirty_ = true;
+}
+
+void SdlServices::clear_window(Window window) {
+    if (window != Window::Form1) return;
+    require_form1("clear_window");
+    SDL_FillRect(canvas_.get(), nullptr, 0);
+    dirty_ = true;
+}
+
+std::int32_t SdlServices::bit_blt(DeviceContext dest, int x, int y, int width, int height,
+                                  DeviceContext src, int sx, int sy, std::uint32_t rop) {
+    SDL_Surface* to = surface_of(dest);
+    SDL_Surface* from = surface_of(src);
+    if (!to || !from || rop != kSrcCopy) return 0;
+    copy_pixels(pixels_of(to), x, y, width, height, pixels_of(from), sx, sy);
+    if (to == canvas_.get()) dirty_ = true;
+    return 1;
+}
+
+void SdlServices::set_pointer_style(Window, PointerStyle style) {
+    pointer_style_ = style;
+    refresh_pointer();
+}
+
+void SdlServices::set_custom_pointer(Window, PictureRef picture) {
+    auto pointer = std::dynamic_pointer_cast<const PointerPicture>(picture);
+    if (picture && !pointer)
+        throw RaisedError(errors::kInvalidPicture, "set_custom_pointer", "Invalid picture");
+    // The pointer it replaces is released only after the new one shows.
+    auto replaced = std::exchange(custom_pointer_, std::move(pointer));
+    refresh_pointer();
+}
+
+void SdlServices::set_visible(Control control, bool visible) {
+    auto& state = controls_[layout::index_of(control)];
+    if (state.visible == visible) return;
+    state.visible = visible;
+    if (control != Control::PicGrande) dirty_ = true;
+    refresh_pointer();
+}
+
+float SdlServices::left(Control control) { return controls_[layout::index_of(control)].left; }
+
+float SdlServices::top(Control control) { return controls_[layout::index_of(control)].top; }
+
+void SdlServices::move(Control control, float new_left, float new_top) {
+    auto& state = controls_[layout::index_of(control)];
+    const bool shifts_on_screen = layout::to_pixel(state.left) != layout::to_pixel(new_left) ||
+                                  layout::to_pixel(state.top) != layout::to_pixel(new_top);
+    state.left = new_left;
+    state.top = new_top;
+    if (shifts_on_screen && state.visible) {
+        dirty_ = true;
+        refresh_pointer();
+    }
+}
+
+void SdlServices::set_timer_enabled(Timer which, bool enabled) {
+    timer(which).set_enabled(enabled, DeadlineTimer::Clock::now());
+}
+
+std::vector<std::uint8_t> SdlServices::load_resource_bytes(int id, const std::string& type) {
+    const assets::Resource* resource =
+        type == "CUSTOM" && id >= 0 && id <= 0xFFFF
+            ? assets::find_resource(assets::ResourceType::Custom, static_cast<std::uint16_t>(id))
+            : nullptr;
+    if (!resource)
+        throw RaisedError(errors::kResourceNotFound, "load_resource_bytes", "Resource not found");
+    return {resource->bytes.begin(), resource->bytes.end()};
+}
+
+PictureRef SdlServices::load_resource_icon(int id) {
+    std::vector<std::uint8_t> icon;
+    if (id >= 0 && id <= 0xFFFF) icon = assets::icon_file_from_group(static_cast<std::uint16_t>(id));
+    if (icon.empty())
+        throw RaisedError(errors::kResourceNotFound, "load_resource_icon", "Resource not found");
+    return icon_pointer(icon);
+}
+
+std::int32_t SdlServices::play_sound(const std::uint8_t* riff_image, std::size_t size,
+                                     std::uint32_t flags) {
+    if (!(flags & kSndMemory)) return 0;  // clips come from memory only
+    return sound_.play(riff_image, size) ? 1 : 0;
+}
+
+void SdlServices::end_program() {
+    ended_ = true;
+    for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) timer(which).set_enabled(false, {});
+    if (form1_) SDL_HideWindow(form1_.get());
+    if (form2_) SDL_HideWindow(form2_.get());
+}
+
+void SdlServices::raise_error(std::int32_t number, const std::string& source,
+                              const std::string& description) {
+    throw RaisedError(number, source, description);
+}
+
+void SdlServices::repaint(Window window) {
+    if (window == Window::Form2 && form2_) paint_black(form2_.get());
+    if (window == Window::Form1) dirty_ = true;
+}
+
+void SdlServices::present() {
+    if (!dirty_ || !form1_ || ended_) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(form1_.get());
+    if (!surface) return;
+    compose(surface);
+    SDL_UpdateWindowSurface(form1_.get());
+    dirty_ = false;
+}
+
+void SdlServices::compose(SDL_Surface* target) {
+    SDL_BlitSurface(canvas_.get(), nullptr, target, nullptr);
+    // Bottom of the stack first, so upper controls paint over lower ones.
+    for (auto design = layout::kControls.rbegin(); design != layout::kControls.rend(); ++design) {
+        const auto& state = controls_[layout::index_of(design->control)];
+        SDL_Surface* picture = design->control == Control::Image2   ? quit_picture_.get()
+                               : design->control == Control::Image3 ? moon_picture_.get()
+                               : design->control == Control::Label1 ? caption_.get()
+                                                                     : nullptr;
+        if (!state.visible || !picture) continue;
+        SDL_Rect place{layout::to_pixel(state.left), layout::to_pixel(state.top), picture->w, picture->h};
+        SDL_BlitSurface(picture, nullptr, target, &place);
+    }
+}
+
+void SdlServices::pointer_moved(std::optional<SDL_FPoint> over_form1) {
+    pointer_ = over_form1;
+    refresh_pointer();
+}
+
+SDL_Cursor* SdlServices::arrow() {
+    if (!arrow_) arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    return arrow_.get();
+}
+
+void SdlServices::refresh_pointer() {
+    SDL_Cursor* wanted = arrow();
+    if (pointer_) {
+        const auto control = layout::control_at(controls_, pointer_->x, pointer_->y);
+        const bool over_hand_control =
+            control && layout::kControls[layout::index_of(*control)].hand_pointer;
+        if (over_hand_control && hand_)
+            wanted = hand_.get();
+        else if (pointer_style_ == PointerStyle::Custom && custom_pointer_)
+            wanted = custom_pointer_->cursor();
+    }
+    if (wanted && wanted != shown_cursor_) {
+        SDL_SetCursor(wanted);
+        shown_cursor_ = wanted;
+    }
+}
+
+}  // namespace kelmoth::sdl

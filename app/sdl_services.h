@@ -1,0 +1,110 @@
+// The window services over SDL2: the backdrop and the scene window, the
+// scene's controls, drawing, pointers, timers, resources and sound.
+//
+// Form1's drawing lives in a canvas of its own; the window shows the canvas
+// with the visible controls over it, composed again whenever either changes.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "app/deadline_timer.h"
+#include "app/scene_layout.h"
+#include "app/sdl_handles.h"
+#include "app/sdl_pictures.h"
+#include "app/sdl_sound.h"
+#include "app/services.h"
+
+namespace kelmoth::sdl {
+
+class SdlServices final : public WindowServices {
+public:
+    SdlServices();
+    SdlServices(const SdlServices&) = delete;
+    SdlServices& operator=(const SdlServices&) = delete;
+    ~SdlServices() override;
+
+    // Runs a window's load event when the window is created.
+    std::function<void(Window)> on_load;
+
+    // Creates Form2 and runs its load event: the program's start.
+    void start();
+
+    // For the event loop.
+    bool ended() const { return ended_; }
+    DeadlineTimer& timer(Timer timer) { return timers_[static_cast<std::size_t>(timer)]; }
+    const layout::ControlStates& controls() const { return controls_; }
+    // Which of the program's windows an SDL window id belongs to, if any.
+    std::optional<Window> window_of(Uint32 window_id) const;
+    // Shows what changed since the last call.
+    void present();
+    // The window system asks for a window's pixels again.
+    void repaint(Window window);
+    // The backdrop gained focus: bring the scene back in front.
+    void keep_scene_in_front();
+    // The pointer is at (x, y) in Form1's pixels, or outside Form1.
+    void pointer_moved(std::optional<SDL_FPoint> over_form1);
+
+    void show_window(Window window) override;
+    void enable_window(Window window, bool enabled) override;
+    SizeF drawing_area_size(Window window) override;
+    DeviceContext device_context(Drawable drawable) override;
+    void set_fore_colour(Window window, Colour colour) override;
+    void set_fill_colour(Window window, Colour colour) override;
+    void draw_circle(Window window, float x, float y, float radius) override;
+    void clear_window(Window window) override;
+    void set_pointer_style(Window window, PointerStyle style) override;
+    void set_custom_pointer(Window window, PictureRef picture) override;
+    void set_visible(Control control, bool visible) override;
+    float left(Control control) override;
+    float top(Control control) override;
+    void move(Control control, float left, float top) override;
+    void set_timer_enabled(Timer timer, bool enabled) override;
+    std::vector<std::uint8_t> load_resource_bytes(int id, const std::string& type) override;
+    PictureRef load_resource_icon(int id) override;
+    std::int32_t bit_blt(DeviceContext dest, int x, int y, int width, int height,
+                         DeviceContext src, int sx, int sy, std::uint32_t rop) override;
+    std::int32_t play_sound(const std::uint8_t* riff_image, std::size_t size,
+                            std::uint32_t flags) override;
+    void end_program() override;
+    [[noreturn]] void raise_error(std::int32_t number, const std::string& source,
+                                  const std::string& description) override;
+
+private:
+    void create_form2();
+    void create_form1();
+    void require_form1(const char* source) const;
+    SDL_Surface* surface_of(DeviceContext context) const;
+    void compose(SDL_Surface* target);
+    void refresh_pointer();
+    SDL_Cursor* arrow();
+
+    WindowHandle form2_;
+    WindowHandle form1_;
+    bool form2_enabled_ = true;
+
+    // Form1's pixels, and the pictures of its design.
+    Surface canvas_;
+    Surface background_;  // PicGrande's picture: the copy source of a frame
+    Surface quit_picture_;
+    Surface moon_picture_;
+    Surface caption_;
+    layout::ControlStates controls_ = layout::initial_control_states();
+    Colour fore_colour_ = 0;
+    Colour fill_colour_ = 0;
+    bool dirty_ = false;
+
+    // Pointers: the design's hand, the system arrow, Form1's custom one.
+    Cursor hand_;
+    Cursor arrow_;
+    PointerStyle pointer_style_ = layout::kForm1PointerStyle;
+    std::shared_ptr<const PointerPicture> custom_pointer_;
+    std::optional<SDL_FPoint> pointer_;  // where it is over Form1, if it is
+    SDL_Cursor* shown_cursor_ = nullptr;
+
+    std::array<DeadlineTimer, 3> timers_;
+    SoundPlayer sound_;
+    bool ended_ = false;
+};
+
+}  // namespace kelmoth::sdl

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the toy need, from Debian's
+# packages, if anything is missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KELMOTH_PACKAGES=(
+  g++ cmake make pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  libjpeg62-turbo-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox python3 python3-xlib python3-pytest imagemagick
+)
+
+kelmoth_install_missing() {
+  local missing=()
+  local package
+  for package in "${KELMOTH_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local run_as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      run_as_root=(sudo)
+    else
+      echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+      echo "setup: install them as root (apt-get install ${missing[*]}), or install sudo" >&2
+      exit 1
+    fi
+  fi
+  echo "setup: installing ${missing[*]}" >&2
+  "${run_as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into the given folder with the given build type.
+kelmoth_build() {
+  local folder=$1 type=$2
+  shift 2
+  cmake -S "$KELMOTH_ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$folder" -j"$(nproc)"
+}
+
+KELMOTH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -1,0 +1,220 @@
+"""End-to-end harness: a virtual X display, the real program on it, and the
+eyes and hands of a person (screenshots, the pointer's image, real pointer
+moves and clicks). Everything it starts, it stops, also when a test fails."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
+
+SCREEN = (1280, 1024)
+SCENE = (800, 600)
+# Where the scene's drawing area lands when centred on SCREEN.
+SCENE_ORIGIN = ((SCREEN[0] - SCENE[0]) // 2, (SCREEN[1] - SCENE[1]) // 2)
+
+
+def binary():
+    path = os.environ.get("KELMOTH_BINARY")
+    if not path:
+        here = os.path.dirname(os.path.abspath(__file__))
+        path = os.path.join(here, "..", "..", "build", "kelmoth")
+    return os.path.abspath(path)
+
+
+def wait_until(condition, timeout=10.0, step=0.02, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+
+
+class VirtualDisplay:
+    """An Xvfb server, optionally with a light window manager on it."""
+
+    def __init__(self, window_manager=None):
+        self.window_manager = window_manager
+        self.server = None
+        self.manager = None
+        self.x = None
+        self.name = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.server.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.x = xdisplay.Display(self.name)
+        if self.window_manager:
+            self.manager = subprocess.Popen(
+                [self.window_manager], env=self.environment(),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(self._manager_running, what=f"{self.window_manager} to manage the screen")
+        return self
+
+    def __exit__(self, *exc):
+        for process in (self.manager, self.server):
+            stop(process)
+        if self.x:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+
+    def _manager_running(self):
+        # A window manager owns the screen's WM_S0 selection.
+        atom = self.x.intern_atom("WM_S0")
+        return self.x.get_selection_owner(atom) != X.NONE
+
+    def environment(self, **extra):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
+        env["DISPLAY"] = self.name
+        env.update(extra)
+        return env
+
+    @property
+    def root(self):
+        return self.x.screen().root
+
+    def mapped_windows(self):
+        """Geometry (x, y, width, height) of every top-level window on screen."""
+        found = []
+        for child in self.root.query_tree().children:
+            attributes = child.get_attributes()
+            if attributes.map_state != X.IsViewable:
+                continue
+            g = child.get_geometry()
+            found.append((g.x, g.y, g.width, g.height))
+        return found
+
+    # -- eyes ---------------------------------------------------------------
+    def screenshot(self):
+        """The whole screen as a Screenshot."""
+        raw = self.root.get_image(0, 0, SCREEN[0], SCREEN[1], X.ZPixmap, 0xFFFFFFFF)
+        return Screenshot(raw.data, SCREEN[0], SCREEN[1])
+
+    def pointer_image(self):
+        """The pointer the X server shows now: (width, height, hot x, hot y, ARGB pixels)."""
+        reply = self.x.xfixes_get_cursor_image(self.root)
+        return (reply.width, reply.height, reply.xhot, reply.yhot, list(reply.cursor_image))
+
+    # -- hands --------------------------------------------------------------
+    def move_pointer(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+        self.x.sync()
+
+    def press(self, button=1):
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        self.x.sync()
+
+    def release(self, button=1):
+        xtest.fake_input(self.x, X.ButtonRelease, button)
+        self.x.sync()
+
+    def click(self, x, y, button=1, hold=0.03):
+        self.move_pointer(x, y)
+        time.sleep(0.02)
+        self.press(button)
+        time.sleep(hold)
+        self.release(button)
+
+
+class Screenshot:
+    def __init__(self, data, width, height):
+        self.data = data
+        self.width = width
+        self.height = height
+
+    def pixel(self, x, y):
+        """(red, green, blue) at (x, y) of the screen."""
+        offset = (y * self.width + x) * 4
+        blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
+        return red, green, blue
+
+    def scene_pixel(self, x, y):
+        return self.pixel(SCENE_ORIGIN[0] + x, SCENE_ORIGIN[1] + y)
+
+    def count(self, predicate, box):
+        """How many pixels of the screen box (left, top, right, bottom) satisfy predicate."""
+        left, top, right, bottom = box
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if predicate(self.pixel(x, y)))
+
+    def save_png(self, path):
+        """Writes the screenshot as a PNG (through ImageMagick)."""
+        rgb = bytearray()
+        for offset in range(0, self.width * self.height * 4, 4):
+            rgb += bytes((self.data[offset + 2], self.data[offset + 1], self.data[offset]))
+        with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as ppm:
+            ppm.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            ppm.write(rgb)
+        try:
+            subprocess.run(["convert", ppm.name, path], check=True)
+        finally:
+            os.unlink(ppm.name)
+
+
+class Program:
+    """The real binary, running on a VirtualDisplay."""
+
+    def __init__(self, display, **environment):
+        self.display = display
+        self.environment = display.environment(**environment)
+        self.process = None
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            [binary()], env=self.environment, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return self
+
+    def __exit__(self, *exc):
+        stop(self.process)
+
+    def wait_for_scene(self, timeout=10.0):
+        """Waits until the idle scene shows: its red quit button is on screen."""
+        def quit_button_shows():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"the program ended early: {self.output()}")
+            r, g, b = self.display.screenshot().scene_pixel(763 + 16, 563 + 16)
+            return r > 120 and g < 90 and b < 90
+        wait_until(quit_button_shows, timeout, what="the scene")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def output(self):
+        if self.process.poll() is None:
+            return ""
+        out, err = self.process.communicate()
+        return (out + err).decode(errors="replace")
+
+
+def stop(process, grace=3.0):
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def have(tool):
+    return shutil.which(tool) is not None
