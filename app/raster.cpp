@@ -20,7 +20,7 @@ double half_width(double radius_squared, double rows_off) {
 void fill_span(std::uint32_t* row, int width, double from, double to, std::uint32_t colour) {
     from = std::max(from, 0.0);
     to = std::min(to, width - 1.0);
-    if (from > to) return;
+    if (!(from <= to)) return;
     std::fill(row + static_cast<int>(from), row + static_cast<int>(to) + 1, colour);
 }
 
