@@ -112,7 +112,7 @@ struct StartFailure {
     RunState left;                      // state the run start leaves
 };
 
-// The layout's pointer style (99) stands until the run start sets its own.
+// The fake starts with the layout's pointer style, 99, until the run start sets its own.
 const StartFailure kStartFailures[] = {
     {"set_visible", {}, "set_visible Image3 false", {false, true, true, false, false, false, 0, 99, 0}},
     {"", Timer::Timer1, "set_timer_enabled Timer1 true", {true, false, false, false, false, false, 0, 99, 0}},
@@ -127,7 +127,6 @@ TEST(RunStart, AFailingStepStopsItThereAndARunStillEndsOnItsNinetyFirstTick) {
     for (const StartFailure& row : kStartFailures) {
         SCOPED_TRACE(std::string("failing: ") + row.stops_at);
         Scene scene;
-        scene.services.pointer_style = PointerStyle::Custom;
         if (*row.failing) scene.services.failing = {row.failing};
         scene.services.broken_timer = row.broken_timer;
         EXPECT_THROW(scene.click(), RaisedError);
