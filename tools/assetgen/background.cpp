@@ -1,0 +1,191 @@
+#include "tools/assetgen/background.h"
+
+#include "tools/assetgen/jpeg_codec.h"
+#include "tools/assetgen/rng.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kelmoth::assetgen {
+namespace {
+
+struct Point {
+    double x, y;
+};
+
+// The range's outline, left to right. The summit's two columns 310 and 311
+// are the highest anywhere: a peak at x 311 whose flanks fall 0.8 px a pixel,
+// so both column centres sit at y 455.8 and their neighbours at 456.6.
+constexpr std::array kOutline{
+    Point{0, 562},   Point{22, 552},  Point{48, 536},  Point{80, 516},  Point{112, 507}, Point{138, 514},
+    Point{160, 528}, Point{182, 534}, Point{205, 521}, Point{232, 500}, Point{258, 484}, Point{281, 472},
+    Point{300, 463}, Point{307, 458.6}, Point{311, 455.4}, Point{315, 458.6}, Point{326, 466}, Point{345, 478},
+    Point{366, 490}, Point{388, 502}, Point{407, 499}, Point{425, 506}, Point{450, 522}, Point{478, 536},
+    Point{505, 541}, Point{535, 538}, Point{565, 533}, Point{600, 529}, Point{640, 526}, Point{680, 523},
+    Point{710, 521}, Point{731, 519}, Point{755, 523}, Point{780, 530}, Point{800, 536}};
+
+// Landmarks that keep their height exactly: the roughness fades out near them.
+constexpr std::array kLandmarks{Point{0, 562}, Point{112, 507}, Point{311, 455.4}, Point{407, 499},
+                                Point{731, 519}};
+
+constexpr Rgba kSky{1, 0, 102, 255};
+// Rows over which the black fades in below the top edge.
+constexpr double kEdgeSoftness = 6.0;
+constexpr int kStarCount = 300;
+constexpr std::uint64_t kRoughnessSeed = 0x6d6f756e7461696eULL;
+constexpr std::uint64_t kStarSeed = 0x737461727279ULL;
+constexpr std::uint64_t kGrainSeed = 0x677261696eULL;
+// A faint grain keeps the flat sky from banding on screens and gives the
+// picture its weight as a photograph-like JPEG.
+constexpr double kGrain = 5.0;
+
+double outline_at(double x) {
+    const auto after = std::upper_bound(kOutline.begin(), kOutline.end(), x,
+                                        [](double v, const Point& p) { return v < p.x; });
+    if (after == kOutline.begin()) return kOutline.front().y;
+    if (after == kOutline.end()) return kOutline.back().y;
+    const Point& a = *(after - 1);
+    const Point& b = *after;
+    return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+}
+
+// Value noise of a few octaves: jagged rock along the outline.
+class Roughness {
+public:
+    Roughness() {
+        Rng rng(kRoughnessSeed);
+        for (auto& octave : lattice_) {
+            for (double& v : octave) v = rng.triangular();
+        }
+    }
+    double operator()(double x) const {
+        double sum = 0.0;
+        double wavelength = 32.0;
+        double amplitude = 2.2;
+        for (const auto& octave : lattice_) {
+            const double u = x / wavelength;
+            const auto i = static_cast<std::size_t>(u);
+            const double f = u - static_cast<double>(i);
+            sum += amplitude * (octave[i % octave.size()] * (1.0 - f) + octave[(i + 1) % octave.size()] * f);
+            wavelength /= 2.0;
+            amplitude /= 1.8;
+        }
+        return sum;
+    }
+
+private:
+    std::array<std::array<double, 512>, 4> lattice_{};
+};
+
+double landmark_calm(double x) {
+    double calm = 1.0;
+    for (const Point& p : kLandmarks) {
+        const double reach = p.x == 311 ? 24.0 : 10.0;
+        calm = std::min(calm, std::clamp((std::abs(x - p.x) - 3.0) / reach, 0.0, 1.0));
+    }
+    return calm;
+}
+
+// How much of pixel (x, y) the mountains cover, 0 to 1.
+double mountain_cover(const std::vector<double>& tops, int x, int y) {
+    return std::clamp((y + 0.5 - tops[static_cast<std::size_t>(x)]) / kEdgeSoftness + 0.5, 0.0, 1.0);
+}
+
+struct Colour {
+    double r = 0, g = 0, b = 0;
+};
+
+// Mostly white, some pale blue, a few pink.
+Colour star_colour(Rng& rng) {
+    const double pick = rng.uniform();
+    if (pick < 0.6) return {255, 255, 255};
+    if (pick < 0.85) return {185, 212, 255};
+    return {255, 188, 214};
+}
+
+void add_light(std::vector<Colour>& light, int x, int y, const Colour& c, double amount) {
+    if (x < 0 || y < 0 || x >= kBackgroundWidth || y >= kBackgroundHeight || amount <= 0.0) return;
+    Colour& p = light[static_cast<std::size_t>(y * kBackgroundWidth + x)];
+    p.r += c.r * amount;
+    p.g += c.g * amount;
+    p.b += c.b * amount;
+}
+
+// A round core and, for the brighter stars, a four-pointed glint.
+void draw_star(std::vector<Colour>& light, double cx, double cy, double brightness, double glint,
+               const Colour& c) {
+    const double core = 0.45 + 0.9 * brightness;
+    const int reach = static_cast<int>(std::ceil(std::max(core * 2.5, glint))) + 1;
+    const int px = static_cast<int>(cx);
+    const int py = static_cast<int>(cy);
+    for (int y = py - reach; y <= py + reach; ++y) {
+        for (int x = px - reach; x <= px + reach; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - cy;
+            double amount = brightness * std::exp(-(dx * dx + dy * dy) / (2.0 * core * core));
+            if (glint > 0.0) {
+                const auto spike = [&](double along, double across) {
+                    const double fall = std::max(0.0, 1.0 - std::abs(along) / glint);
+                    return fall * fall * std::exp(-across * across / 0.18);
+                };
+                amount += 0.8 * brightness * std::max(spike(dx, dy), spike(dy, dx));
+            }
+            add_light(light, x, y, c, std::min(amount, 1.0));
+        }
+    }
+}
+
+std::vector<double> column_tops() {
+    std::vector<double> tops(kBackgroundWidth);
+    for (int x = 0; x < kBackgroundWidth; ++x) tops[static_cast<std::size_t>(x)] = mountain_top(x + 0.5);
+    return tops;
+}
+
+}  // namespace
+
+double mountain_top(double x) {
+    static const Roughness roughness;
+    return outline_at(x) + landmark_calm(x) * roughness(x);
+}
+
+Image background_image() {
+    const std::vector<double> tops = column_tops();
+    std::vector<Colour> light(static_cast<std::size_t>(kBackgroundWidth * kBackgroundHeight));
+    Rng rng(kStarSeed);
+    for (int placed = 0; placed < kStarCount;) {
+        const double x = rng.uniform(0.0, kBackgroundWidth);
+        const double y = rng.uniform(0.0, kBackgroundHeight);
+        // Many faint stars, few bright ones.
+        const double brightness = 0.25 + 0.75 * std::pow(rng.uniform(), 2.2);
+        const double glint = brightness > 0.42 ? 3.0 + 9.0 * brightness * rng.uniform(0.6, 1.0) : 0.0;
+        const Colour colour = star_colour(rng);
+        // Stars stay clear of the mountains, glints and all.
+        const double reach = glint + 4.0;
+        const auto first = static_cast<std::ptrdiff_t>(std::max(0.0, x - reach));
+        const auto last = static_cast<std::ptrdiff_t>(std::min(kBackgroundWidth - 1.0, x + reach));
+        const double highest_top = *std::min_element(tops.begin() + first, tops.begin() + last + 1);
+        if (y + reach >= highest_top - kEdgeSoftness) continue;
+        draw_star(light, x, y, brightness, glint, colour);
+        ++placed;
+    }
+
+    Rng grain(kGrainSeed);
+    Image image(kBackgroundWidth, kBackgroundHeight);
+    for (int y = 0; y < kBackgroundHeight; ++y) {
+        for (int x = 0; x < kBackgroundWidth; ++x) {
+            const Colour& l = light[static_cast<std::size_t>(y * kBackgroundWidth + x)];
+            const double open = 1.0 - mountain_cover(tops, x, y);
+            const double speck = kGrain * grain.triangular();
+            const auto channel = [&](double sky, double add) {
+                return static_cast<std::uint8_t>(std::lround(std::clamp(sky + speck + add, 0.0, 255.0) * open));
+            };
+            image.at(x, y) = {channel(kSky.r, l.r), channel(kSky.g, l.g), channel(kSky.b, l.b), 255};
+        }
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> background_jpeg() { return jpeg_file(background_image()); }
+
+}  // namespace kelmoth::assetgen
