@@ -34,11 +34,16 @@ struct Resource {
 std::span<const Resource> resource_table();
 // The resource of that type and id, or nullptr.
 const Resource* find_resource(ResourceType type, std::uint16_t id);
+// The same within another table.
+const Resource* find_resource(std::span<const Resource> table, ResourceType type, std::uint16_t id);
 
 // An icon file image put together from icon group `group_id` and the icon
 // images it names; empty if the group or one of its images is missing or
 // malformed.
 std::vector<std::uint8_t> icon_file_from_group(std::uint16_t group_id);
+// The same for the bytes of an icon group whose images are looked up in
+// `table`; empty on any malformation. Safe on untrusted bytes.
+std::vector<std::uint8_t> icon_file_from_group(Bytes group, std::span<const Resource> table);
 
 struct HotSpot {
     int x;
