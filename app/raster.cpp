@@ -15,13 +15,28 @@ double half_width(double radius_squared, double rows_off) {
     return rest < 0 ? -1 : std::floor(std::sqrt(rest));
 }
 
+// Writes `colour` over `count` pixels, eight per step: the build's
+// optimisation level does not vectorise a plain loop.
+void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
+    const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
+    std::ptrdiff_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::memcpy(pixels + i, &pair, 8);
+        std::memcpy(pixels + i + 2, &pair, 8);
+        std::memcpy(pixels + i + 4, &pair, 8);
+        std::memcpy(pixels + i + 6, &pair, 8);
+    }
+    for (; i < count; ++i) pixels[i] = colour;
+}
+
 // Writes `colour` over columns [from, to] of one row, held to [0, width).
 // Doubles, so a disc far off the buffer cannot overflow an int.
 void fill_span(std::uint32_t* row, int width, double from, double to, std::uint32_t colour) {
     from = std::max(from, 0.0);
     to = std::min(to, width - 1.0);
     if (!(from <= to)) return;
-    std::fill(row + static_cast<int>(from), row + static_cast<int>(to) + 1, colour);
+    const auto first = static_cast<std::ptrdiff_t>(from);
+    fill_pixels(row + first, static_cast<std::ptrdiff_t>(to) - first + 1, colour);
 }
 
 }  // namespace
@@ -42,13 +57,21 @@ void draw_disc(PixelBuffer target, float cx, float cy, float radius, std::uint32
     const double reach = std::floor(double{radius});  // rows above and below the centre row
     const double top = std::max(centre_y - reach, 0.0);
     const double bottom = std::min(centre_y + reach, target.height - 1.0);
+    // Each row needs its own half-width and those of the rows above and below
+    // it: a window of three, moved down one row at a time.
+    const auto half_width_of_row = [&](double y) { return half_width(r2, std::abs(y - centre_y)); };
+    double above = half_width_of_row(top - 1), here = half_width_of_row(top);
     for (double y = top; y <= bottom; ++y) {
-        const double off = std::abs(y - centre_y);
-        const double outer = half_width(r2, off);
+        const double below = half_width_of_row(y + 1);
+        const double outer = here;
+        // The neighbour row further from the centre.
+        const double further = y < centre_y ? above : below;
+        above = here;
+        here = below;
         if (outer < 0) continue;
-        // Inside the outline: pixels whose row neighbour further from the
-        // centre is in the disc too, and not the row's two ends.
-        const double inner = std::min(half_width(r2, off + 1), outer - 1);
+        // Inside the outline: pixels whose further neighbour is in the disc
+        // too, and not the row's two ends.
+        const double inner = std::min(further, outer - 1);
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
         if (inner < 0) {
             fill_span(row, target.width, centre_x - outer, centre_x + outer, outline);
