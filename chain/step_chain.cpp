@@ -40,7 +40,7 @@ void step_followers(Form1& form, WindowServices& services, std::int32_t leader, 
         if (leader == -1) {
             store_single(double{link.X} - link.TargetX, dx);
             store_single(double{link.Y} - link.TargetY, dy);
-        } else if (leader_is_link) {
+        } else if (leader_is_link) {  // a leader index outside the chain leaves dx, dy as they were
             const ChainLink& chased = form.Chain[static_cast<std::size_t>(leader)];
             store_single(double{link.X} - chased.X, dx);
             store_single(double{link.Y} - chased.Y, dy);

@@ -13,7 +13,8 @@ namespace {
 using testing::ChainScene;
 using testing::FakeServices;
 
-// The indices of the links drawn, in drawing order, told apart by radius.
+// The indices of the links drawn, in drawing order: each circle matched to
+// the link with its place, radius and colour now.
 std::vector<int> links_drawn(ChainScene& scene) {
     std::vector<int> drawn;
     for (const auto& circle : scene.services.circles)
