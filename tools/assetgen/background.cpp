@@ -15,15 +15,18 @@ struct Point {
 };
 
 // The range's outline, left to right. The summit's two columns 310 and 311
-// are the highest anywhere: a peak at x 311 whose flanks fall 0.8 px a pixel,
-// so both column centres sit at y 455.8 and their neighbours at 456.6.
+// are the highest anywhere: a peak at x 311 whose flanks fall 1.5 px a pixel,
+// so both column centres sit at y 455.75 and their neighbours 1.5 px lower.
+// The peak's height and slope are chosen so that, after JPEG compression,
+// the summit's columns still cross half the sky's blue between rows 455 and
+// 456 with a clear margin, and their neighbours below row 456.
 constexpr std::array kOutline{
     Point{0, 562},   Point{22, 552},  Point{48, 536},  Point{80, 516},  Point{112, 507}, Point{138, 514},
     Point{160, 528}, Point{182, 534}, Point{205, 521}, Point{232, 500}, Point{258, 484}, Point{281, 472},
-    Point{300, 463}, Point{307, 458.6}, Point{311, 455.4}, Point{315, 458.6}, Point{326, 466}, Point{345, 478},
+    Point{300, 463}, Point{307, 461.0}, Point{311, 455.0}, Point{315, 461.0}, Point{326, 466}, Point{345, 478},
     Point{366, 490}, Point{388, 502}, Point{407, 499}, Point{425, 506}, Point{450, 522}, Point{478, 536},
-    Point{505, 541}, Point{535, 538}, Point{565, 533}, Point{600, 529}, Point{640, 526}, Point{680, 523},
-    Point{710, 521}, Point{731, 519}, Point{755, 523}, Point{780, 530}, Point{800, 536}};
+    Point{505, 541}, Point{535, 538}, Point{565, 533}, Point{600, 529}, Point{640, 526}, Point{680, 525},
+    Point{706, 523.5}, Point{731, 519}, Point{755, 524}, Point{780, 530}, Point{800, 536}};
 
 // Landmarks that keep their height exactly: the roughness fades out near them.
 constexpr std::array kLandmarks{Point{0, 562}, Point{112, 507}, Point{311, 455.4}, Point{407, 499},
@@ -31,7 +34,7 @@ constexpr std::array kLandmarks{Point{0, 562}, Point{112, 507}, Point{311, 455.4
 
 constexpr Rgba kSky{1, 0, 102, 255};
 // Rows over which the black fades in below the top edge.
-constexpr double kEdgeSoftness = 6.0;
+constexpr double kEdgeSoftness = 5.5;
 constexpr int kStarCount = 300;
 constexpr std::uint64_t kRoughnessSeed = 0x6d6f756e7461696eULL;
 constexpr std::uint64_t kStarSeed = 0x737461727279ULL;
@@ -81,7 +84,7 @@ private:
 double landmark_calm(double x) {
     double calm = 1.0;
     for (const Point& p : kLandmarks) {
-        const double reach = p.x == 311 ? 24.0 : 10.0;
+        const double reach = p.x == 311 ? 24.0 : 18.0;
         calm = std::min(calm, std::clamp((std::abs(x - p.x) - 3.0) / reach, 0.0, 1.0));
     }
     return calm;
@@ -176,7 +179,9 @@ Image background_image() {
         for (int x = 0; x < kBackgroundWidth; ++x) {
             const Colour& l = light[static_cast<std::size_t>(y * kBackgroundWidth + x)];
             const double open = 1.0 - mountain_cover(tops, x, y);
-            const double speck = kGrain * grain.triangular();
+            // No grain just above the mountains, so their edge stays clean.
+            const double calm = std::clamp((tops[static_cast<std::size_t>(x)] - 6.0 - y) / 8.0, 0.0, 1.0);
+            const double speck = kGrain * calm * grain.triangular();
             const auto channel = [&](double sky, double add) {
                 return static_cast<std::uint8_t>(std::lround(std::clamp(sky + speck + add, 0.0, 255.0) * open));
             };
