@@ -34,8 +34,8 @@ void fill_rect(Image& img, int x0, int y0, int x1, int y1, Rgba c) {
     }
 }
 
-// Loudness over time (peak and RMS in dB, left red, right cyan, -60..0 dB,
-// lines every 10 dB and 0.1 s) above a spectrogram of the left channel
+// Loudness over time in 20 ms windows (RMS bright, peak dim; left red,
+// right cyan; -60..0 dB; lines every 10 dB and 0.1 s) above a spectrogram of the left channel
 // (0 to 5.5 kHz, lines every kHz).
 Image clip_plot(const StereoPcm& pcm) {
     constexpr int kWidth = 800, kEnvelope = 300, kSpectrum = 256;
@@ -48,23 +48,29 @@ Image clip_plot(const StereoPcm& pcm) {
 
     const std::size_t per_column = static_cast<std::size_t>(kSeconds * kWaveSampleRate / kWidth);
     const std::vector<std::int16_t>* channels[2] = {&pcm.left, &pcm.right};
-    const Rgba colours[2][2] = {{{255, 90, 90, 255}, {150, 40, 40, 255}}, {{90, 230, 255, 255}, {30, 110, 140, 255}}};
+    const Rgba colours[2][2] = {{{255, 90, 90, 255}, {120, 50, 50, 255}}, {{90, 230, 255, 255}, {40, 100, 120, 255}}};
+    constexpr std::size_t kHalfWindow = kWaveSampleRate / 100;  // 20 ms windows
     for (int c = 0; c < 2; ++c) {
         const auto& s = *channels[c];
+        int last_rms_y = -1;
         for (int x = 0; x < kWidth && static_cast<std::size_t>(x) * per_column < s.size(); ++x) {
+            const std::size_t centre = static_cast<std::size_t>(x) * per_column;
+            const std::size_t first = centre > kHalfWindow ? centre - kHalfWindow : 0;
+            const std::size_t last = std::min(s.size(), centre + kHalfWindow);
             double peak = 0, sum = 0;
-            const std::size_t first = static_cast<std::size_t>(x) * per_column;
-            const std::size_t last = std::min(s.size(), first + per_column);
             for (std::size_t i = first; i < last; ++i) {
                 const double v = s[i] / 32768.0;
                 peak = std::max(peak, std::abs(v));
                 sum += v * v;
             }
             const double rms = std::sqrt(sum / static_cast<double>(last - first));
-            const int half = c == 0 ? 0 : 1;  // left draws on even rows, right on odd ones
-            for (int y = y_of(20 * std::log10(peak + 1e-9)); y < kEnvelope; ++y) {
-                if (y % 2 == half) img.at(x, y) = y >= y_of(20 * std::log10(rms + 1e-9)) ? colours[c][0] : colours[c][1];
-            }
+            const int peak_y = y_of(20 * std::log10(peak + 1e-9));
+            const int rms_y = y_of(20 * std::log10(rms + 1e-9));
+            fill_rect(img, x, peak_y + c, x + 1, peak_y + c + 1, colours[c][1]);
+            const int from = last_rms_y < 0 ? rms_y : std::min(rms_y, last_rms_y);
+            const int to = last_rms_y < 0 ? rms_y : std::max(rms_y, last_rms_y);
+            fill_rect(img, x, from + c, x + 1, to + c + 2, colours[c][0]);
+            last_rms_y = rms_y;
         }
     }
 

@@ -122,21 +122,39 @@ StereoPcm start_sound_pcm() {
     return to_stereo_pcm(left, right);
 }
 
+// Low noise with its loudness evened out over 20 ms windows, so that two
+// channels of it differ in detail but not in loudness.
+std::vector<double> even_low_noise(std::uint64_t seed, std::size_t frames) {
+    Rng source(seed);
+    Biquad first = Biquad::low_pass(260.0, 0.8), second = Biquad::low_pass(260.0, 0.8);
+    std::vector<double> noise(frames);
+    for (double& v : noise) v = second(first(source.triangular()));
+    constexpr std::size_t kHalfWindow = 220;
+    std::vector<double> power(frames + 1, 0.0);  // running sum of squares
+    for (std::size_t i = 0; i < frames; ++i) power[i + 1] = power[i] + noise[i] * noise[i];
+    std::vector<double> even(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t lo = i > kHalfWindow ? i - kHalfWindow : 0;
+        const std::size_t hi = std::min(frames, i + kHalfWindow + 1);
+        even[i] = noise[i] / std::sqrt((power[hi] - power[lo]) / static_cast<double>(hi - lo) + 1e-12);
+    }
+    return even;
+}
+
 // A low rumble: independent noise in each channel under 500 Hz over a shared
 // falling thump, driven into soft saturation so it reaches full scale.
 StereoPcm end_sound_pcm() {
-    Rng left_source(0x4c454654ULL), right_source(0x52494748ULL);
-    Biquad l1 = Biquad::low_pass(260.0, 0.8), l2 = Biquad::low_pass(260.0, 0.8);
-    Biquad r1 = Biquad::low_pass(260.0, 0.8), r2 = Biquad::low_pass(260.0, 0.8);
+    const std::vector<double> left_noise = even_low_noise(0x4c454654ULL, kEndFrames);
+    const std::vector<double> right_noise = even_low_noise(0x52494748ULL, kEndFrames);
     std::vector<double> left(kEndFrames), right(kEndFrames);
     double phase = 0.0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double loudness = ease(t / 0.08) * (t < 0.4 ? 1.0 : std::exp(-(t - 0.4) * 11.0));
         phase += 2.0 * std::numbers::pi * (45.0 + 50.0 * std::exp(-t * 6.0)) / kRate;
-        const double thump = 0.35 * std::sin(phase);
-        left[i] = loudness * (6.0 * l2(l1(left_source.triangular())) + thump);
-        right[i] = loudness * (6.0 * r2(r1(right_source.triangular())) + thump);
+        const double thump = 0.6 * std::sin(phase);
+        left[i] = loudness * (left_noise[i] + thump);
+        right[i] = loudness * (right_noise[i] + thump);
     }
     normalise(left, right, 1.0);
     for (std::size_t i = 0; i < left.size(); ++i) {
