@@ -77,8 +77,9 @@ TEST(AssetGenerator, AdpcmCodingAgreesWithSdlAndStaysCloseToTheSignal) {
         ASSERT_EQ(original.left.size(), ours.left.size());
         double signal = 0, noise = 0;
         for (std::size_t i = 0; i < original.left.size(); ++i) {
-            signal += double{original.left[i]} * original.left[i];
-            noise += std::pow(double{original.left[i]} - ours.left[i], 2);
+            const double wanted = original.left[i];
+            signal += wanted * wanted;
+            noise += (wanted - ours.left[i]) * (wanted - ours.left[i]);
         }
         EXPECT_GT(10 * std::log10(signal / noise), 20.0) << "signal to coding noise, dB";
     }
@@ -96,7 +97,9 @@ TEST(DesktopIntegration, IconPngsShowTheMoonAndTheEntryNamesTheProgram) {
             for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
                 const Pixel &a = picture->pixels[i], &b = icon->pixels[i];
                 EXPECT_EQ(a.a != 0, b.a != 0) << "pixel " << i;
-                if (a.a != 0) EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "pixel " << i;
+                if (a.a != 0) {
+                    EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "pixel " << i;
+                }
             }
         }
     }

@@ -65,7 +65,9 @@ TEST(SmallPictures, TransparentPixelsNeverInvertTheScreen) {
     for (const auto& [name, image] : images) {
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                if (image.transparent(x, y)) EXPECT_EQ(image.colour(x, y), 0U) << name << " at " << x << "," << y;
+                if (image.transparent(x, y)) {
+                    EXPECT_EQ(image.colour(x, y), 0U) << name << " at " << x << "," << y;
+                }
             }
         }
     }
@@ -136,7 +138,9 @@ TEST(HandPointer, IsABlackAndWhiteHandWithTheFingertipAtTheHotSpot) {
     // The tip of the raised index finger: the only opaque pixels of row 0.
     EXPECT_NE(picture->at(5, 0).a, 0);
     for (int x = 0; x < 32; ++x) {
-        if (x != 5 && x != 6) EXPECT_EQ(picture->at(x, 0).a, 0) << "row 0 at " << x;
+        if (x != 5 && x != 6) {
+            EXPECT_EQ(picture->at(x, 0).a, 0) << "row 0 at " << x;
+        }
     }
     const auto hot_spot = cursor_hot_spot(hand_pointer());
     ASSERT_TRUE(hot_spot.has_value());

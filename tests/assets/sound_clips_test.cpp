@@ -132,9 +132,10 @@ double band_share(const std::vector<std::int16_t>& s, double lo, double hi) {
 double correlation(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
     double ab = 0, aa = 0, bb = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += double{a[i]} * b[i];
-        aa += double{a[i]} * a[i];
-        bb += double{b[i]} * b[i];
+        const double x = a[i], y = b[i];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
     }
     return ab / std::sqrt(aa * bb);
 }
