@@ -104,12 +104,31 @@ Image clip_plot(const StereoPcm& pcm) {
     return img;
 }
 
+// A part of a picture, enlarged, with a red tick at the left and right
+// borders on every tenth row.
+Image enlarged_part(const Image& whole, int left, int top, int width, int height, int scale) {
+    Image part(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) part.at(x, y) = whole.at(left + x, top + y);
+    }
+    Image big = enlarged(part, scale);
+    for (int y = 0; y < height; ++y) {
+        if ((top + y) % 10 != 0) continue;
+        fill_rect(big, 0, y * scale, scale, y * scale + scale, {255, 0, 0, 255});
+        fill_rect(big, big.width - scale, y * scale, big.width, y * scale + scale, {255, 0, 0, 255});
+    }
+    return big;
+}
+
 }  // namespace
 
 void write_renderings(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
     const auto put = [&](const char* name, const Image& img) { write_file(directory / name, png_file(img)); };
-    put("background.png", decode_jpeg(background_jpeg()));
+    const Image background = decode_jpeg(background_jpeg());
+    put("background.png", background);
+    // The summit (columns 310 and 311 meet the sky at row 456).
+    put("summit.png", enlarged_part(background, 280, 436, 64, 40, 10));
     put("quit.png", enlarged(to_rgba(quit_image()), 8));
     put("hand.png", enlarged(to_rgba(hand_image()), 8));
     put("moon32.png", enlarged(to_rgba(moon_image(32)), 8));
