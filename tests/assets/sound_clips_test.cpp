@@ -103,15 +103,16 @@ double peak_db(const Clip& c) {
     return 20 * std::log10(peak / 32768.0);
 }
 
-// Share of the energy between lo and hi Hz, over 1024-sample Hann windows.
-double band_share(const std::vector<std::int16_t>& s, double lo, double hi) {
+// Power per frequency bin (k * 22050 / 1024 Hz), summed over 1024-sample
+// Hann windows.
+std::vector<double> power_spectrum(const std::vector<std::int16_t>& s) {
     constexpr std::size_t kWindow = 1024;
     std::vector<double> cosine(kWindow), sine(kWindow);
     for (std::size_t i = 0; i < kWindow; ++i) {
         cosine[i] = std::cos(2 * std::numbers::pi * static_cast<double>(i) / kWindow);
         sine[i] = std::sin(2 * std::numbers::pi * static_cast<double>(i) / kWindow);
     }
-    double in_band = 0, total = 0;
+    std::vector<double> power(kWindow / 2, 0.0);
     for (std::size_t start = 0; start + kWindow <= s.size(); start += kWindow) {
         for (std::size_t k = 1; k < kWindow / 2; ++k) {
             double re = 0, im = 0;
@@ -120,13 +121,34 @@ double band_share(const std::vector<std::int16_t>& s, double lo, double hi) {
                 re += v * cosine[(k * n) % kWindow];
                 im += v * sine[(k * n) % kWindow];
             }
-            const double energy = re * re + im * im;
-            const double hz = static_cast<double>(k) * kRate / kWindow;
-            total += energy;
-            in_band += hz >= lo && hz <= hi ? energy : 0.0;
+            power[k] += re * re + im * im;
         }
     }
+    return power;
+}
+
+double bin_hz(std::size_t k) { return static_cast<double>(k) * kRate / 1024.0; }
+
+// Share of the energy between lo and hi Hz.
+double band_share(const std::vector<double>& power, double lo, double hi) {
+    double in_band = 0, total = 0;
+    for (std::size_t k = 0; k < power.size(); ++k) {
+        total += power[k];
+        in_band += bin_hz(k) >= lo && bin_hz(k) <= hi ? power[k] : 0.0;
+    }
     return in_band / total;
+}
+
+// How far, in dB, the strongest bin between lo and hi Hz stands above the
+// median bin there: large for a steady tone, small for noise.
+double tone_prominence_db(const std::vector<double>& power, double lo, double hi) {
+    std::vector<double> band;
+    for (std::size_t k = 0; k < power.size(); ++k) {
+        if (bin_hz(k) >= lo && bin_hz(k) <= hi) band.push_back(power[k]);
+    }
+    const double strongest = *std::max_element(band.begin(), band.end());
+    std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2), band.end());
+    return 10 * std::log10(strongest / band[band.size() / 2]);
 }
 
 double correlation(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
@@ -154,8 +176,10 @@ TEST(StartSound, SwellsHoldsAndFadesInBothChannelsAlike) {
     EXPECT_LT(level_db(clip->left, 1.84, 1.9), hold - 30) << "near silence at the end";
     EXPECT_GT(correlation(clip->left, clip->right), 0.99);
     EXPECT_NEAR(level_db(clip->right, 0.35, 1.05), hold, 0.5);
-    EXPECT_GT(band_share(clip->left, 100, 4000), 0.9);
-    EXPECT_GT(band_share(clip->left, 1000, 4000), 0.2) << "not only low rumble";
+    const std::vector<double> spectrum = power_spectrum(clip->left);
+    EXPECT_GT(band_share(spectrum, 100, 4000), 0.9);
+    EXPECT_GT(band_share(spectrum, 1000, 4000), 0.2) << "not only low rumble";
+    EXPECT_LT(tone_prominence_db(spectrum, 100, 4000), 12.0) << "no steady pitch";
 }
 
 TEST(EndSound, IsALoudLowBurstInTrueStereo) {
@@ -171,8 +195,8 @@ TEST(EndSound, IsALoudLowBurstInTrueStereo) {
             << "same loudness at " << t << " s";
     }
     EXPECT_LT(correlation(clip->left, clip->right), 0.9) << "channels differ in detail";
-    EXPECT_GT(band_share(clip->left, 0, 500), 0.95);
-    EXPECT_GT(band_share(clip->right, 0, 500), 0.95);
+    EXPECT_GT(band_share(power_spectrum(clip->left), 0, 500), 0.95);
+    EXPECT_GT(band_share(power_spectrum(clip->right), 0, 500), 0.95);
 }
 
 }  // namespace

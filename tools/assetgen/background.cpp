@@ -28,9 +28,11 @@ constexpr std::array kOutline{
     Point{505, 541}, Point{535, 538}, Point{565, 533}, Point{600, 529}, Point{640, 526}, Point{680, 525},
     Point{706, 523.5}, Point{731, 519}, Point{755, 524}, Point{780, 530}, Point{800, 536}};
 
-// Landmarks that keep their height exactly: the roughness fades out near them.
-constexpr std::array kLandmarks{Point{0, 562}, Point{112, 507}, Point{311, 455.4}, Point{407, 499},
-                                Point{731, 519}};
+// Landmarks that keep their outline height exactly: the left border, the hill
+// top, the summit, the shoulder and the ridge top. The roughness fades out
+// near them, over a wider reach around the summit.
+constexpr double kSummitX = 311.0;
+constexpr std::array kLandmarkX{0.0, 112.0, kSummitX, 407.0, 731.0};
 
 constexpr Rgba kSky{1, 0, 102, 255};
 // Rows over which the black fades in below the top edge.
@@ -83,9 +85,9 @@ private:
 
 double landmark_calm(double x) {
     double calm = 1.0;
-    for (const Point& p : kLandmarks) {
-        const double reach = p.x == 311 ? 24.0 : 18.0;
-        calm = std::min(calm, std::clamp((std::abs(x - p.x) - 3.0) / reach, 0.0, 1.0));
+    for (const double landmark : kLandmarkX) {
+        const double reach = landmark == kSummitX ? 24.0 : 18.0;
+        calm = std::min(calm, std::clamp((std::abs(x - landmark) - 3.0) / reach, 0.0, 1.0));
     }
     return calm;
 }

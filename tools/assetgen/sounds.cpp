@@ -18,10 +18,20 @@ public:
     static Biquad low_pass(double hz, double q) { return make(hz, q, false); }
     static Biquad high_pass(double hz, double q) { return make(hz, q, true); }
     static Biquad band_pass(double hz, double q) {
+        Biquad f(0, 0, 0, 0, 0);
+        f.retune_band_pass(hz, q);
+        return f;
+    }
+    // New centre frequency, same state: a sweep without clicks.
+    void retune_band_pass(double hz, double q) {
         const double w = 2.0 * std::numbers::pi * hz / kRate;
         const double alpha = std::sin(w) / (2.0 * q);
         const double a0 = 1.0 + alpha;
-        return Biquad(alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0);
+        b0_ = alpha / a0;
+        b1_ = 0.0;
+        b2_ = -alpha / a0;
+        a1_ = -2.0 * std::cos(w) / a0;
+        a2_ = (1.0 - alpha) / a0;
     }
 
     double operator()(double x) {
@@ -100,28 +110,6 @@ std::vector<std::uint8_t> trailing_bytes(std::uint64_t seed) {
     return bytes;
 }
 
-}  // namespace
-
-// A rising whoosh: broad noise plus a band that sweeps upward, the same in
-// both channels but for a faint independent hiss.
-StereoPcm start_sound_pcm() {
-    BandNoise broad(0x5741524dULL);
-    BandNoise hiss(0x48495353ULL);
-    Rng sweep_source(0x53574545ULL);
-    Biquad sweep = Biquad::band_pass(300.0, 2.5);
-    std::vector<double> left(kStartFrames), right(kStartFrames);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        if (i % 64 == 0) sweep = Biquad::band_pass(300.0 * std::pow(2.0, 2.6 * t / 1.9), 2.5);
-        const double swell = ease(t / 0.3) * (1.0 - ease((t - 1.1) / 0.8));
-        const double v = swell * (broad() + 1.6 * sweep(sweep_source.triangular()));
-        left[i] = v;
-        right[i] = v + 0.03 * swell * hiss();
-    }
-    normalise(left, right, kStartPeak);
-    return to_stereo_pcm(left, right);
-}
-
 // Low noise with its loudness evened out over 20 ms windows, so that two
 // channels of it differ in detail but not in loudness.
 std::vector<double> even_low_noise(std::uint64_t seed, std::size_t frames) {
@@ -139,6 +127,28 @@ std::vector<double> even_low_noise(std::uint64_t seed, std::size_t frames) {
         even[i] = noise[i] / std::sqrt((power[hi] - power[lo]) / static_cast<double>(hi - lo) + 1e-12);
     }
     return even;
+}
+
+}  // namespace
+
+// A rising whoosh: broad noise plus a band that sweeps upward, the same in
+// both channels but for a faint independent hiss.
+StereoPcm start_sound_pcm() {
+    BandNoise broad(0x5741524dULL);
+    BandNoise hiss(0x48495353ULL);
+    Rng sweep_source(0x53574545ULL);
+    Biquad sweep = Biquad::band_pass(300.0, 2.5);
+    std::vector<double> left(kStartFrames), right(kStartFrames);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        if (i % 64 == 0) sweep.retune_band_pass(300.0 * std::pow(2.0, 2.6 * t / 1.9), 2.5);
+        const double swell = ease(t / 0.3) * (1.0 - ease((t - 1.1) / 0.8));
+        const double v = swell * (broad() + 1.6 * sweep(sweep_source.triangular()));
+        left[i] = v;
+        right[i] = v + 0.03 * swell * hiss();
+    }
+    normalise(left, right, kStartPeak);
+    return to_stereo_pcm(left, right);
 }
 
 // A low rumble: independent noise in each channel under 500 Hz over a shared
