@@ -123,6 +123,42 @@ TEST(IconFromGroup, RejectsImagesThatAreNotWhatTheGroupSays) {
     for (const auto& table : tables) EXPECT_TRUE(icon_file_from_group(group, table).empty());
 }
 
+// Random damage to a group's or a cursor's bytes never reads out of bounds
+// (the sanitizer build checks that), and whatever icon file still comes out
+// is whole: its directory accounts for every byte.
+TEST(IconFromGroup, SurvivesRandomDamage) {
+    const Bytes good_group = find_resource(ResourceType::IconGroup, 101)->bytes;
+    const Bytes hand = hand_pointer();
+    std::uint32_t state = 12345;
+    const auto next = [&] {
+        state ^= state << 13U;
+        state ^= state >> 17U;
+        state ^= state << 5U;
+        return state;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> group(good_group.begin(), good_group.end());
+        std::vector<std::uint8_t> cursor(hand.begin(), hand.end());
+        const int hits = 1 + static_cast<int>(next() % 3);
+        for (int h = 0; h < hits; ++h) {
+            group[next() % group.size()] = static_cast<std::uint8_t>(next());
+            cursor[next() % 22] = static_cast<std::uint8_t>(next());
+        }
+        group.resize(next() % 2 == 0 ? group.size() : next() % (group.size() + 8));
+        const auto file = icon_file_from_group(group, resource_table());
+        if (!file.empty()) {
+            const std::size_t count = le(file, 4, 2);
+            std::size_t images = 0;
+            for (std::size_t i = 0; i < count; ++i) images += le(file, 6 + 16 * i + 8, 4);
+            EXPECT_EQ(file.size(), 6 + 16 * count + images) << "round " << round;
+        }
+        cursor.resize(next() % 2 == 0 ? cursor.size() : next() % (cursor.size() + 1));
+        if (const auto hot = cursor_hot_spot(cursor)) {
+            EXPECT_GE(cursor.size(), 22U) << "round " << round;
+        }
+    }
+}
+
 TEST(CursorHotSpot, ReadsTheHandsHotSpotAndRejectsOtherBytes) {
     const auto hot = cursor_hot_spot(hand_pointer());
     ASSERT_TRUE(hot.has_value());
