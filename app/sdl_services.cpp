@@ -1,5 +1,7 @@
 #include "app/sdl_services.h"
 
+#include <utility>
+
 #include "app/raster.h"
 #include "app/sdl_label.h"
 #include "assets/resources.h"

@@ -191,8 +191,7 @@ class Program:
         def quit_button_shows():
             if self.process.poll() is not None:
                 raise RuntimeError(f"the program ended early: {self.output()}")
-            r, g, b = self.display.screenshot().scene_pixel(763 + 16, 563 + 16)
-            return r > 120 and g < 90 and b < 90
+            return quit_button_pixels(self.display.screenshot()) > 300
         wait_until(quit_button_shows, timeout, what="the scene")
 
     def running(self):
@@ -203,6 +202,17 @@ class Program:
             return ""
         out, err = self.process.communicate()
         return (out + err).decode(errors="replace")
+
+
+def is_red(rgb):
+    r, g, b = rgb
+    return r > 120 and g < 90 and b < 90
+
+
+def quit_button_pixels(shot):
+    """How many red pixels of the quit button show in the scene."""
+    left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
+    return shot.count(is_red, (left, top, left + 32, top + 32))
 
 
 def stop(process, grace=3.0):
