@@ -60,6 +60,7 @@ class VirtualDisplay:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
         self.x = xdisplay.Display(self.name)
+        self.x.xfixes_query_version()  # XFixes answers only once asked its version
         if self.window_manager:
             self.manager = subprocess.Popen(
                 [self.window_manager], env=self.environment(),
@@ -213,6 +214,48 @@ def quit_button_pixels(shot):
     """How many red pixels of the quit button show in the scene."""
     left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
     return shot.count(is_red, (left, top, left + 32, top + 32))
+
+
+def is_moonlight(rgb):
+    """Yellow or white: the moon's lit checkerboard."""
+    r, g, _ = rgb
+    return r > 200 and g > 200
+
+
+# The moon never comes lower than this (its orbit's ends are at top 300).
+MOON_LOWEST_ROW = 300 + 32
+
+
+# The moon's lit oval starts 7 px right of and 2 px below its top-left corner.
+MOON_LIT_OFFSET = (7, 2)
+
+
+def find_moon(shot):
+    """The moon's top-left corner in scene pixels, from its yellow light, or
+    None unless it shows whole."""
+    xs, ys = [], []
+    for y in range(0, MOON_LOWEST_ROW, 2):
+        for x in range(0, SCENE[0]):
+            if is_moonlight(shot.scene_pixel(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 20 or min(xs) == 0 or max(xs) == SCENE[0] - 1:
+        return None  # not there, or cut by the scene's edge
+    top = min(ys)
+    if top > 0 and any(is_moonlight(shot.scene_pixel(x, top - 1)) for x in set(xs)):
+        top -= 1  # rows were sampled two apart
+    return min(xs) - MOON_LIT_OFFSET[0], top - MOON_LIT_OFFSET[1]
+
+
+def is_prompt_green(rgb):
+    r, g, b = rgb
+    return g > 150 and r < g - 20 and b < g - 20
+
+
+def prompt_pixels(shot):
+    """Pale-green pixels of the prompt around its place in the scene."""
+    left, top = SCENE_ORIGIN[0] + 347, SCENE_ORIGIN[1] + 261
+    return shot.count(is_prompt_green, (left - 20, top - 10, left + 140, top + 30))
 
 
 def stop(process, grace=3.0):
