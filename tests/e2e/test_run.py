@@ -1,0 +1,149 @@
+"""A whole comet run on the real program, with real pointer input: the
+moon is clicked, the comet chases the pointer over the starry sky, and
+4.55 s later the idle scene is back. The quit button ends it at once."""
+
+import colorsys
+import math
+import os
+import struct
+import tempfile
+import time
+
+from harness import (SCENE, SCENE_ORIGIN, Program, find_moon, prompt_pixels,
+                     quit_button_pixels, wait_until)
+
+MOON_POINTER_HOT_SPOT = (16, 16)  # an icon as a pointer: its centre
+
+
+def scene_box():
+    return (SCENE_ORIGIN[0], SCENE_ORIGIN[1], SCENE_ORIGIN[0] + SCENE[0], SCENE_ORIGIN[1] + SCENE[1])
+
+
+def is_sky(rgb):
+    r, g, b = rgb
+    return r < 30 and g < 30 and 70 < b < 140
+
+
+def sky_shows(display):
+    shot = display.screenshot()
+    # The upper sky, away from where the comet is steered.
+    left, top = SCENE_ORIGIN
+    return shot.count(is_sky, (left + 600, top + 20, left + 780, top + 120)) > 15000
+
+
+def idle_scene_shows(display):
+    shot = display.screenshot()
+    return prompt_pixels(shot) > 150 and not any(
+        is_sky(shot.scene_pixel(x, y)) for x in range(0, 800, 40) for y in range(0, 400, 40))
+
+
+def click_moon(display):
+    """Clicks the middle of the moving moon; returns the moment of the click."""
+    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
+    display.click(SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16)
+    return time.monotonic()
+
+
+def steer(display, points, pause=0.02):
+    for x, y in points:
+        display.move_pointer(SCENE_ORIGIN[0] + x, SCENE_ORIGIN[1] + y)
+        time.sleep(pause)
+
+
+def hue_families(shot):
+    """Which of six hue families show as saturated pixels in the scene."""
+    families = set()
+    left, top, right, bottom = scene_box()
+    for y in range(top, bottom, 3):
+        for x in range(left, right, 3):
+            r, g, b = shot.pixel(x, y)
+            h, s, v = colorsys.rgb_to_hsv(r / 255, g / 255, b / 255)
+            if s > 0.8 and v > 0.8:
+                families.add(int(((h * 360 + 30) % 360) // 60))
+    return families
+
+
+def test_a_run_chases_the_pointer_and_ends_after_four_and_a_half_seconds(scene, display):
+    clicked = click_moon(display)
+    wait_until(lambda: sky_shows(display), timeout=2, what="the starry sky")
+    # Around in a loop above the mountains: the comet follows in rainbow order.
+    steer(display, [(400 + 150 * math.cos(a / 10), 250 + 100 * math.sin(a / 10)) for a in range(40)])
+    shot = display.screenshot()
+    assert len(hue_families(shot)) == 6, hue_families(shot)
+    assert quit_button_pixels(shot) > 300, "the way out shows during a run"
+    # Above the mountain-top line the pointer is the moon; below it, the arrow.
+    assert display.pointer_image()[2:4] == MOON_POINTER_HOT_SPOT
+    steer(display, [(300, 550)])
+    wait_until(lambda: display.pointer_image()[2:4] != MOON_POINTER_HOT_SPOT, timeout=2,
+               what="the arrow below the line")
+    steer(display, [(300, 400)])
+    wait_until(lambda: display.pointer_image()[2:4] == MOON_POINTER_HOT_SPOT, timeout=2,
+               what="the moon pointer above the line")
+
+    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+    length = time.monotonic() - clicked
+    assert 4.3 < length < 5.0, length
+    # A second run works the same.
+    click_moon(display)
+    wait_until(lambda: sky_shows(display), timeout=2, what="the second run")
+    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the second run")
+
+
+def test_a_press_on_the_quit_button_ends_the_program_at_once(display):
+    left, top = SCENE_ORIGIN
+    for during_a_run in (False, True):
+        with Program(display, SDL_AUDIODRIVER="dummy") as program:
+            program.wait_for_scene()
+            if during_a_run:
+                click_moon(display)
+                wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+            display.move_pointer(left + 779, top + 570)
+            time.sleep(0.05)
+            display.press(3 if during_a_run else 1)  # any button
+            assert program.process.wait(2) == 0
+            display.release(3 if during_a_run else 1)
+            assert program.output() == ""
+
+
+def read_samples(path):
+    with open(path, "rb") as raw:
+        data = raw.read()
+    return struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
+
+
+def test_the_start_and_end_cues_sound_at_the_run_start_and_end(display):
+    """SDL's disk driver writes what would be heard, in real time."""
+    rate, channels = 22050, 2
+    with tempfile.TemporaryDirectory() as folder:
+        heard = os.path.join(folder, "heard.raw")
+        with Program(display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=heard) as program:
+            program.wait_for_scene()
+            click_moon(display)
+            wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+            wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+            time.sleep(1.2)  # let the end cue play out
+        samples = read_samples(heard)
+    frames = len(samples) // channels
+    loud = [i for i in range(frames) if abs(samples[2 * i]) > 2000 or abs(samples[2 * i + 1]) > 2000]
+    assert loud, "nothing was heard"
+    # The device opens with the first cue: the start cue sounds from the start.
+    assert loud[0] / rate < 0.4
+    start_cue_end = max(i for i in loud if i / rate < 2.2)
+    assert 1.5 < start_cue_end / rate < 2.0, start_cue_end / rate
+    end_cue = [i for i in loud if i / rate > 2.2]
+    assert end_cue, "the end cue was not heard"
+    assert 4.3 < (end_cue[0] - loud[0]) / rate < 4.8, (end_cue[0] - loud[0]) / rate
+    peak = max(abs(samples[2 * i]) for i in end_cue)
+    assert peak > 30000, "the end cue reaches full scale"
+
+
+def test_with_no_audio_device_a_run_goes_the_same_silently(display):
+    with Program(display, SDL_AUDIODRIVER="nosuchdevice") as program:
+        program.wait_for_scene()
+        click_moon(display)
+        wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+        assert program.running()
+        display.click(SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
+        assert program.process.wait(2) == 0
+        assert program.output() == ""
