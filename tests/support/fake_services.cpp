@@ -81,7 +81,7 @@ std::vector<std::string> FakeServices::calls(const std::string& prefix) const {
 }
 
 void FakeServices::record(const std::string& operation, const std::string& arguments) {
-    log.push_back(arguments.empty() ? operation : operation + " " + arguments);
+    if (keep_log) log.push_back(arguments.empty() ? operation : operation + " " + arguments);
     if (failing.count(operation))
         throw RaisedError(errors::kOperationFailed, operation, "injected failure");
 }
@@ -111,18 +111,18 @@ DeviceContext FakeServices::device_context(Drawable drawable) {
 }
 
 void FakeServices::set_fore_colour(Window window, Colour colour) {
-    record("set_fore_colour", join({name_of(window), std::to_string(colour)}));
+    record("set_fore_colour", keep_log ? join({name_of(window), std::to_string(colour)}) : "");
     fore = colour;
 }
 
 void FakeServices::set_fill_colour(Window window, Colour colour) {
-    record("set_fill_colour", join({name_of(window), std::to_string(colour)}));
+    record("set_fill_colour", keep_log ? join({name_of(window), std::to_string(colour)}) : "");
     fill = colour;
 }
 
 void FakeServices::draw_circle(Window window, float x, float y, float radius) {
-    record("draw_circle", join({name_of(window), number(x), number(y), number(radius)}));
-    circles.push_back({x, y, radius, fore, fill});
+    record("draw_circle", keep_log ? join({name_of(window), number(x), number(y), number(radius)}) : "");
+    if (keep_log) circles.push_back({x, y, radius, fore, fill});
 }
 
 void FakeServices::clear_window(Window window) {
@@ -157,7 +157,7 @@ float FakeServices::top(Control control) {
 }
 
 void FakeServices::move(Control control, float new_left, float new_top) {
-    record("move", join({name_of(control), number(new_left), number(new_top)}));
+    record("move", keep_log ? join({name_of(control), number(new_left), number(new_top)}) : "");
     left_of[control] = new_left;
     top_of[control] = new_top;
 }
@@ -182,18 +182,22 @@ PictureRef FakeServices::load_resource_icon(int id) {
 
 std::int32_t FakeServices::bit_blt(DeviceContext dest, int x, int y, int width, int height,
                                    DeviceContext src, int sx, int sy, std::uint32_t rop) {
-    log.push_back(join({"bit_blt", std::to_string(dest.handle), std::to_string(x), std::to_string(y),
-                        std::to_string(width), std::to_string(height), std::to_string(src.handle),
-                        std::to_string(sx), std::to_string(sy), std::to_string(rop)}));
+    if (keep_log) {
+        log.push_back(join({"bit_blt", std::to_string(dest.handle), std::to_string(x), std::to_string(y),
+                            std::to_string(width), std::to_string(height), std::to_string(src.handle),
+                            std::to_string(sx), std::to_string(sy), std::to_string(rop)}));
+    }
     ++blits;
     return failing.count("bit_blt") ? 0 : 1;
 }
 
 std::int32_t FakeServices::play_sound(const std::uint8_t* riff_image, std::size_t size,
                                       std::uint32_t flags) {
-    log.push_back(join({"play_sound", std::to_string(flags)}));
-    sound_flags.push_back(flags);
-    sounds.emplace_back(riff_image, riff_image + size);
+    if (keep_log) {
+        log.push_back(join({"play_sound", std::to_string(flags)}));
+        sound_flags.push_back(flags);
+        sounds.emplace_back(riff_image, riff_image + size);
+    }
     return failing.count("play_sound") ? 0 : 1;
 }
 
@@ -204,7 +208,7 @@ void FakeServices::end_program() {
 
 void FakeServices::raise_error(std::int32_t number, const std::string& source,
                                const std::string& description) {
-    log.push_back("raise_error " + std::to_string(number) + " " + source);
+    if (keep_log) log.push_back("raise_error " + std::to_string(number) + " " + source);
     throw RaisedError(number, source, description);
 }
 

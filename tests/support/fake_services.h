@@ -28,6 +28,10 @@ public:
     // Operations named here (e.g. "set_custom_pointer") throw RaisedError.
     std::set<std::string> failing;
 
+    // False: calls are not logged and no circle or sound is kept (the state
+    // below still is), for runs of millions of events.
+    bool keep_log = true;
+
     // What the handlers have done so far.
     std::vector<std::string> log;
     std::vector<DrawnCircle> circles;

@@ -1,0 +1,156 @@
+// Random input for whole program instances: a seeded stream of the events the
+// window system can deliver in the scene's current state, and a program
+// started the way the platform starts it, bound to the recording fake.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+
+#include "app/startup.h"
+#include "chain/pointer_tracking.h"
+#include "chain/step_chain.h"
+#include "orbit/orbit.h"
+#include "run/comet_run.h"
+#include "tests/support/fake_services.h"
+
+namespace kelmoth::testing {
+
+// One program instance, from Form2's load on. The fake keeps no log, so
+// millions of events run in constant memory.
+struct Program {
+    Form1 form;
+    FakeServices services;
+
+    Program() {
+        services.keep_log = false;
+        services.on_load = [this](Window window) {
+            if (window == Window::Form2) Form2_Load(services);
+            if (window == Window::Form1) Form1_Load(form, services);
+        };
+        services.show_window(Window::Form2);  // the platform creates the backdrop
+    }
+    bool timer_on(Timer timer) const { return services.timer_on.at(timer); }
+    bool shown(Control control) const { return services.visible.at(control); }
+};
+
+struct Event {
+    enum class Kind { Move, MoonClick, QuitPress, Tick } kind = Kind::Move;
+    Timer timer = Timer::Timer2;  // for Tick
+    std::int16_t button = 0, shift = 0;
+    float x = 0, y = 0;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& event) {
+    switch (event.kind) {
+        case Event::Kind::Move:
+            return out << "Form1_MouseMove(button " << event.button << ", shift " << event.shift
+                       << ", x " << event.x << ", y " << event.y << ")";
+        case Event::Kind::MoonClick: return out << "Image3_Click";
+        case Event::Kind::QuitPress:
+            return out << "Image2_MouseDown(button " << event.button << ", shift " << event.shift
+                       << ", x " << event.x << ", y " << event.y << ")";
+        case Event::Kind::Tick: return out << name_of(event.timer) << " tick";
+    }
+    return out;
+}
+
+// Runs the handler the event is bound to.
+inline void deliver(Program& program, const Event& event) {
+    Form1& form = program.form;
+    FakeServices& services = program.services;
+    switch (event.kind) {
+        case Event::Kind::Move:
+            Form1_MouseMove(form, services, event.button, event.shift, event.x, event.y);
+            break;
+        case Event::Kind::MoonClick: Image3_Click(form, services); break;
+        case Event::Kind::QuitPress:
+            Image2_MouseDown(form, services, event.button, event.shift, event.x, event.y);
+            break;
+        case Event::Kind::Tick:
+            if (event.timer == Timer::Timer1) Timer1_Tick(form, services);
+            if (event.timer == Timer::Timer2) Timer2_Tick(form, services);
+            if (event.timer == Timer::Timer3) Timer3_Tick(form, services);
+            break;
+    }
+}
+
+// Draws events the way the event loop could deliver them: a stopped timer
+// never ticks and a hidden moon takes no click. Pointer positions range from
+// ordinary ones over the window to ones no pointer has: far away, huge,
+// infinite, not a number.
+class EventSource {
+public:
+    explicit EventSource(std::uint64_t seed) : random_(seed) {}
+
+    Event next(const Program& program) {
+        // Relative weights; quitting is rare so that runs get to their end.
+        const bool moon = program.shown(Control::Image3);
+        const double weights[] = {
+            30,                                       // pointer move
+            moon ? 6.0 : 0.0,                         // click on the moon
+            0.02,                                     // press on the quit button
+            program.timer_on(Timer::Timer1) ? 30.0 : 0.0,
+            program.timer_on(Timer::Timer2) ? 30.0 : 0.0,
+            program.timer_on(Timer::Timer3) ? 30.0 : 0.0,
+        };
+        std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+        Event event;
+        switch (pick(random_)) {
+            case 0: event.kind = Event::Kind::Move; break;
+            case 1: event.kind = Event::Kind::MoonClick; return event;
+            case 2: event.kind = Event::Kind::QuitPress; break;
+            case 3: return tick(Timer::Timer1);
+            case 4: return tick(Timer::Timer2);
+            default: return tick(Timer::Timer3);
+        }
+        event.button = small_int();
+        event.shift = small_int();
+        event.x = coordinate(800);
+        event.y = coordinate(600);
+        return event;
+    }
+
+    // A number below `bound`.
+    std::uint32_t below(std::uint32_t bound) {
+        return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_);
+    }
+
+private:
+    static Event tick(Timer timer) {
+        Event event;
+        event.kind = Event::Kind::Tick;
+        event.timer = timer;
+        return event;
+    }
+
+    std::int16_t small_int() {
+        return static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random_));
+    }
+
+    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+
+    // Mostly over the window (`extent` wide), often around the mountain line,
+    // sometimes anything a float can hold.
+    float coordinate(float extent) {
+        using limits = std::numeric_limits<float>;
+        switch (below(16)) {
+            case 0: return uniform(-1e6f, 1e6f);
+            case 1: return (below(2) != 0 ? 1 : -1) * uniform(1e30f, limits::max());
+            case 2: return limits::infinity();
+            case 3: return -limits::infinity();
+            case 4: return limits::quiet_NaN();
+            case 5: return std::nextafter(kTrackingFloorY, below(2) != 0 ? 0.0f : 1000.0f);
+            case 6: return (below(2) != 0 ? 1 : -1) * limits::denorm_min() * static_cast<float>(below(4));
+            case 7:
+            case 8: return uniform(kTrackingFloorY - 2, kTrackingFloorY + 2);
+            default: return uniform(-1, extent + 1);
+        }
+    }
+
+    std::mt19937_64 random_;
+};
+
+}  // namespace kelmoth::testing
