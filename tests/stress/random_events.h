@@ -142,7 +142,11 @@ private:
             case 2: return limits::infinity();
             case 3: return -limits::infinity();
             case 4: return limits::quiet_NaN();
-            case 5: return std::nextafter(kTrackingFloorY, below(2) != 0 ? 0.0f : 1000.0f);
+            case 5: {  // on the mountain line, or as close to it as a float gets
+                const float line[] = {std::nextafter(kTrackingFloorY, 0.0f), kTrackingFloorY,
+                                      std::nextafter(kTrackingFloorY, 1000.0f)};
+                return line[below(3)];
+            }
             case 6: return (below(2) != 0 ? 1 : -1) * limits::denorm_min() * static_cast<float>(below(4));
             case 7:
             case 8: return uniform(kTrackingFloorY - 2, kTrackingFloorY + 2);

@@ -146,6 +146,12 @@ TEST(RandomEvents, EveryEventLeavesTheSceneIdleOrRunningWithAWellFormedChain) {
             << where() << "matches " << (is_idle(state) ? "both rows" : "neither row")
             << " of the Idle/Running table: " << describe(state);
         ASSERT_LE(program->services.pictures_alive(), 1) << where() << "pointer pictures are leaking";
+        // Pointer: the moon pointer is set throughout a run; after one, the arrow.
+        if (is_running(state)) {
+            ASSERT_EQ(program->services.pictures_alive(), 1) << where() << "running without the moon pointer";
+        } else if (seeded) {
+            ASSERT_EQ(program->services.pointer_style, PointerStyle::Default) << where() << "idle after a run";
+        }
         if (event.kind == Event::Kind::Move) {
             const Aim expected = expected_aim(before, was_tracking, event);
             const Aim actual = aim_of(*program);
