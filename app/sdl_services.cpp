@@ -1,5 +1,8 @@
 #include "app/sdl_services.h"
 
+#include <SDL_syswm.h>
+
+#include <cmath>
 #include <utility>
 
 #include "app/raster.h"
@@ -35,7 +38,19 @@ Surface new_canvas(int width, int height) {
     return canvas;
 }
 
+// The backdrop is plain black. On X the server paints it from the window's
+// background colour, so it costs the program nothing, now or on any expose;
+// elsewhere it is filled through the window surface.
 void paint_black(SDL_Window* window) {
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        Display* display = system.info.x11.display;
+        XSetWindowBackground(display, system.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+        XClearWindow(display, system.info.x11.window);
+        XFlush(display);
+        return;
+    }
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window);
@@ -82,11 +97,11 @@ void SdlServices::create_form1() {
     label.width = static_cast<float>(caption_->w);
     label.height = static_cast<float>(caption_->h);
     hand_ = cursor_pointer(assets::hand_pointer());
+    changed(whole_canvas());
 
     const auto now = DeadlineTimer::Clock::now();
     for (const layout::TimerDesign& design : layout::kTimers)
         timer(design.timer).set_enabled(design.running, now);
-    dirty_ = true;
 }
 
 void SdlServices::require_form1(const char* source) const {
@@ -115,7 +130,7 @@ void SdlServices::show_window(Window window) {
     SDL_RaiseWindow(form1_.get());
     // The scene stays above the backdrop, also under a window manager.
     if (form2_) SDL_SetWindowModalFor(form1_.get(), form2_.get());
-    dirty_ = true;
+    changed(whole_canvas());
     present();
     refresh_pointer();
 }
@@ -164,14 +179,17 @@ void SdlServices::draw_circle(Window window, float x, float y, float radius) {
     if (window != Window::Form1) return;  // nothing is ever drawn on the backdrop
     require_form1("draw_circle");
     draw_disc(pixels_of(canvas_.get()), x, y, radius, argb_of(fore_colour_), argb_of(fill_colour_));
-    dirty_ = true;
+    const PixelRect touched = disc_bounds(x, y, radius, canvas_->w, canvas_->h);
+    drawn_on_background_ = drawn_on_background_.united(touched);
+    changed(touched);
 }
 
 void SdlServices::clear_window(Window window) {
     if (window != Window::Form1) return;
     require_form1("clear_window");
     SDL_FillRect(canvas_.get(), nullptr, 0);
-    dirty_ = true;
+    canvas_is_background_ = false;
+    changed(whole_canvas());
 }
 
 std::int32_t SdlServices::bit_blt(DeviceContext dest, int x, int y, int width, int height,
@@ -179,9 +197,30 @@ std::int32_t SdlServices::bit_blt(DeviceContext dest, int x, int y, int width, i
     SDL_Surface* to = surface_of(dest);
     SDL_Surface* from = surface_of(src);
     if (!to || !from || rop != kSrcCopy) return 0;
+    if (copies_whole_background(to, from, x, y, width, height, sx, sy)) {
+        // Only where the canvas differs from the background does it change.
+        const PixelRect stale = canvas_is_background_ ? drawn_on_background_ : whole_canvas();
+        copy_pixels(pixels_of(to), stale.left, stale.top, stale.width(), stale.height(),
+                    pixels_of(from), stale.left, stale.top);
+        changed(stale);
+        canvas_is_background_ = true;
+        drawn_on_background_ = {};
+        return 1;
+    }
     copy_pixels(pixels_of(to), x, y, width, height, pixels_of(from), sx, sy);
-    if (to == canvas_.get()) dirty_ = true;
+    if (to == background_.get()) canvas_is_background_ = false;  // the picture itself changed
+    if (to == canvas_.get()) {
+        canvas_is_background_ = false;
+        changed(PixelRect{x, y, x + width, y + height});
+    }
     return 1;
+}
+
+bool SdlServices::copies_whole_background(SDL_Surface* to, SDL_Surface* from, int x, int y,
+                                          int width, int height, int sx, int sy) const {
+    return to == canvas_.get() && from == background_.get() && x == 0 && y == 0 && sx == 0 &&
+           sy == 0 && width >= canvas_->w && height >= canvas_->h && from->w == to->w &&
+           from->h == to->h;
 }
 
 void SdlServices::set_pointer_style(Window, PointerStyle style) {
@@ -202,8 +241,14 @@ void SdlServices::set_visible(Control control, bool visible) {
     auto& state = controls_[layout::index_of(control)];
     if (state.visible == visible) return;
     state.visible = visible;
-    if (control != Control::PicGrande) dirty_ = true;
+    if (form1_ && control != Control::PicGrande) changed(box_of(state));
     refresh_pointer();
+}
+
+PixelRect SdlServices::box_of(const layout::ControlState& control) const {
+    const int left = layout::to_pixel(control.left), top = layout::to_pixel(control.top);
+    return {left, top, left + static_cast<int>(std::ceil(control.width)),
+            top + static_cast<int>(std::ceil(control.height))};
 }
 
 float SdlServices::left(Control control) { return controls_[layout::index_of(control)].left; }
@@ -212,12 +257,13 @@ float SdlServices::top(Control control) { return controls_[layout::index_of(cont
 
 void SdlServices::move(Control control, float new_left, float new_top) {
     auto& state = controls_[layout::index_of(control)];
-    const bool shifts_on_screen = layout::to_pixel(state.left) != layout::to_pixel(new_left) ||
-                                  layout::to_pixel(state.top) != layout::to_pixel(new_top);
+    const PixelRect before = box_of(state);
     state.left = new_left;
     state.top = new_top;
-    if (shifts_on_screen && state.visible) {
-        dirty_ = true;
+    const PixelRect after = box_of(state);
+    const bool shifts_on_screen = before.left != after.left || before.top != after.top;
+    if (form1_ && shifts_on_screen && state.visible && control != Control::PicGrande) {
+        changed(before.united(after));
         refresh_pointer();
     }
 }
@@ -264,20 +310,25 @@ void SdlServices::raise_error(std::int32_t number, const std::string& source,
 
 void SdlServices::repaint(Window window) {
     if (window == Window::Form2 && form2_) paint_black(form2_.get());
-    if (window == Window::Form1) dirty_ = true;
+    if (window == Window::Form1 && form1_) changed(whole_canvas());
 }
 
 void SdlServices::present() {
-    if (!dirty_ || !form1_ || ended_) return;
+    if (!form1_ || ended_ || dirty_.empty()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(form1_.get());
     if (!surface) return;
-    compose(surface);
-    SDL_UpdateWindowSurface(form1_.get());
-    dirty_ = false;
+    const PixelRect area = dirty_.clipped(surface->w, surface->h);
+    compose(surface, area);
+    const SDL_Rect shown{area.left, area.top, area.width(), area.height()};
+    SDL_UpdateWindowSurfaceRects(form1_.get(), &shown, 1);
+    dirty_ = {};
 }
 
-void SdlServices::compose(SDL_Surface* target) {
-    SDL_BlitSurface(canvas_.get(), nullptr, target, nullptr);
+void SdlServices::compose(SDL_Surface* target, const PixelRect& area) {
+    SDL_Rect clip{area.left, area.top, area.width(), area.height()};
+    SDL_Rect at = clip;
+    SDL_BlitSurface(canvas_.get(), &clip, target, &at);
+    SDL_SetClipRect(target, &clip);
     // Bottom of the stack first, so upper controls paint over lower ones.
     for (auto design = layout::kControls.rbegin(); design != layout::kControls.rend(); ++design) {
         const auto& state = controls_[layout::index_of(design->control)];
@@ -289,6 +340,7 @@ void SdlServices::compose(SDL_Surface* target) {
         SDL_Rect place{layout::to_pixel(state.left), layout::to_pixel(state.top), picture->w, picture->h};
         SDL_BlitSurface(picture, nullptr, target, &place);
     }
+    SDL_SetClipRect(target, nullptr);
 }
 
 void SdlServices::pointer_moved(std::optional<SDL_FPoint> over_form1) {

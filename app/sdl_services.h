@@ -2,13 +2,16 @@
 // scene's controls, drawing, pointers, timers, resources and sound.
 //
 // Form1's drawing lives in a canvas of its own; the window shows the canvas
-// with the visible controls over it, composed again whenever either changes.
+// with the visible controls over it. Only what changed is composed and shown
+// again: a frame that copies the background over the canvas changes just the
+// pixels the discs covered, so that is all the window is sent.
 #pragma once
 
 #include <array>
 #include <functional>
 
 #include "app/deadline_timer.h"
+#include "app/pixel_rect.h"
 #include "app/scene_layout.h"
 #include "app/sdl_handles.h"
 #include "app/sdl_pictures.h"
@@ -75,7 +78,12 @@ private:
     void create_form1();
     void require_form1(const char* source) const;
     SDL_Surface* surface_of(DeviceContext context) const;
-    void compose(SDL_Surface* target);
+    void compose(SDL_Surface* target, const PixelRect& area);
+    void changed(const PixelRect& area) { dirty_ = dirty_.united(area.clipped(canvas_->w, canvas_->h)); }
+    PixelRect whole_canvas() const { return {0, 0, canvas_->w, canvas_->h}; }
+    PixelRect box_of(const layout::ControlState& control) const;
+    bool copies_whole_background(SDL_Surface* to, SDL_Surface* from, int x, int y, int width,
+                                 int height, int sx, int sy) const;
     void refresh_pointer();
     SDL_Cursor* arrow();
 
@@ -92,7 +100,11 @@ private:
     layout::ControlStates controls_ = layout::initial_control_states();
     Colour fore_colour_ = 0;
     Colour fill_colour_ = 0;
-    bool dirty_ = false;
+    PixelRect dirty_;  // changed since the window was last shown
+    // While `canvas_is_background_`, the canvas holds the background picture
+    // everywhere outside `drawn_on_background_`.
+    bool canvas_is_background_ = false;
+    PixelRect drawn_on_background_;
 
     // Pointers: the design's hand, the system arrow, Form1's custom one.
     Cursor hand_;

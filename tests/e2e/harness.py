@@ -109,6 +109,12 @@ class VirtualDisplay:
         raw = self.root.get_image(0, 0, SCREEN[0], SCREEN[1], X.ZPixmap, 0xFFFFFFFF)
         return Screenshot(raw.data, SCREEN[0], SCREEN[1])
 
+    def quit_button_shows(self):
+        """Whether the scene's red quit button is on screen; reads only its pixels."""
+        left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
+        raw = self.root.get_image(left, top, 32, 32, X.ZPixmap, 0xFFFFFFFF)
+        return Screenshot(raw.data, 32, 32).count(is_red, (0, 0, 32, 32)) > 300
+
     def pointer_image(self):
         """The pointer the X server shows now: (width, height, hot x, hot y, ARGB pixels)."""
         reply = self.x.xfixes_get_cursor_image(self.root)
@@ -192,7 +198,7 @@ class Program:
         def quit_button_shows():
             if self.process.poll() is not None:
                 raise RuntimeError(f"the program ended early: {self.output()}")
-            return quit_button_pixels(self.display.screenshot()) > 300
+            return self.display.quit_button_shows()
         wait_until(quit_button_shows, timeout, what="the scene")
 
     def running(self):
