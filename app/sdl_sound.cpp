@@ -64,6 +64,7 @@ bool SoundPlayer::play(const std::uint8_t* image, std::size_t size) {
     if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image, static_cast<int>(form)), 1, &clip, &samples, &length))
         return false;
     std::unique_ptr<Uint8, WavFree> decoded(samples);
+    if (length == 0 || !samples) return false;  // a clip with no sound in it
 
     SDL_AudioCVT cvt;
     const int needed = SDL_BuildAudioCVT(&cvt, clip.format, clip.channels, clip.freq,
