@@ -3,7 +3,10 @@
 // MS ADPCM clips keep their short last block) and the conversion to the
 // device's format. SDL's dummy audio driver stands in for a sound card, so
 // every input goes all the way to the queue.
+#include <bit>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "app/sdl_sound.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -13,6 +16,33 @@ namespace {
 kelmoth::sdl::SoundPlayer& player() {
     static kelmoth::sdl::SoundPlayer the_player;
     return the_player;
+}
+
+// SDL is the system's build and carries no coverage of its own. What its
+// loader made of an input (the reason it refused it, or the format and length
+// it decoded) goes to counters libFuzzer reads as coverage, so inputs that get
+// further into the loader are kept and mutated on.
+constexpr std::size_t kOutcomes = 4096;
+__attribute__((section("__libfuzzer_extra_counters"), used)) std::uint8_t sdl_outcomes[kOutcomes];
+
+void count_outcome(std::size_t feature) {
+    std::uint8_t& counter = sdl_outcomes[feature % kOutcomes];
+    if (counter < 255) ++counter;
+}
+
+void note_what_sdl_made_of(const std::uint8_t* data, std::size_t size) {
+    const std::size_t form = kelmoth::sdl::riff_form_size(data, size);
+    if (form == 0) return;
+    SDL_AudioSpec clip{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(form)), 1, &clip, &samples, &length)) {
+        count_outcome(std::hash<std::string_view>{}(SDL_GetError()));
+        return;
+    }
+    SDL_FreeWAV(samples);
+    count_outcome(clip.format * 31u + clip.channels * 7u + std::bit_width(static_cast<unsigned>(clip.freq)));
+    count_outcome(0x9e37u * std::bit_width(length) + 1);
 }
 
 }  // namespace
@@ -30,5 +60,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     player().play(data, size);  // silence is a fine answer; a crash or a leak is not
+    note_what_sdl_made_of(data, size);
     return 0;
 }
