@@ -45,9 +45,24 @@ void note_what_sdl_made_of(const std::uint8_t* data, std::size_t size) {
     count_outcome(0x9e37u * std::bit_width(length) + 1);
 }
 
+// SDL's loader allocates whatever length a chunk declares, up to 4 GiB, before
+// it reads what is there; under ASan each such block costs seconds of shadow
+// poisoning. SDL's allocator here refuses blocks over 64 MiB, so those inputs
+// take SDL's out-of-memory path instead, as on a machine short of memory.
+constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
+
+void* capped_malloc(std::size_t size) { return size > kLargestBlock ? nullptr : std::malloc(size); }
+void* capped_calloc(std::size_t count, std::size_t size) {
+    return size != 0 && count > kLargestBlock / size ? nullptr : std::calloc(count, size);
+}
+void* capped_realloc(void* block, std::size_t size) {
+    return size > kLargestBlock ? nullptr : std::realloc(block, size);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FUZZ_CHECK(SDL_SetMemoryFunctions(capped_malloc, capped_calloc, capped_realloc, std::free) == 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Open the device now: its one-time allocations are not an input's leak.
     static const std::uint8_t kSilence[] = {

@@ -21,10 +21,6 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_ASM_COMPILER=clang-14 >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-# SDL's WAVE loader allocates the length a data chunk declares, up to 4 GiB,
-# before it reads what is there: such an allocation is SDL's way, not a leak.
-declare -A extra=([sound_decode]="-malloc_limit_mb=4200")
-
 failed=()
 for target in "${targets[@]}"; do
   binary=$build/fuzz_$target
@@ -32,14 +28,14 @@ for target in "${targets[@]}"; do
   artifacts=$build/artifacts/$target
   mkdir -p "$work" "$artifacts"
   crashes=("$here/crashes/$target"/*)
-  if [[ -e ${crashes[0]} ]] && ! "$binary" ${extra[$target]:-} "${crashes[@]}" >"$build/$target.replay.log" 2>&1; then
+  if [[ -e ${crashes[0]} ]] && ! "$binary" "${crashes[@]}" >"$build/$target.replay.log" 2>&1; then
     echo "fuzz_$target: a known crash still crashes, see $build/$target.replay.log"
     failed+=("$target")
     continue
   fi
   # The seed corpus is only read; what the run finds goes to $work.
   if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      ${extra[$target]:-} -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$work" "$here/corpus/$target" >"$build/$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$') runs, no crash"
   else
