@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Builds the toy and runs every test: the unit tests and the end-to-end
-# tests of the real program under a virtual X display.
+# Builds the toy and runs every test: the unit tests and the end-to-end tests
+# of the real program under a virtual X display, once in an AddressSanitizer
+# and UndefinedBehaviorSanitizer build and once in the ordinary build, and a
+# short fuzzing run of every parser.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing
+
+echo "== fuzzing the parsers (10 s each)"
+"$KELMOTH_ROOT/tests/fuzz/run.sh" 10
+
+echo "== sanitizer build"
+kelmoth_build "$KELMOTH_ROOT/build-sanitize" RelWithDebInfo -DKELMOTH_SANITIZE=ON -DKELMOTH_BENCH=OFF -DBUILD_TESTING=ON
+(
+  cd "$KELMOTH_ROOT/build-sanitize"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS=suppressions=$KELMOTH_ROOT/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  ctest --output-on-failure -j"$(nproc)"
+)
+
+echo "== ordinary build"
 kelmoth_build "$KELMOTH_ROOT/build" RelWithDebInfo -DKELMOTH_BENCH=ON -DBUILD_TESTING=ON
 cd "$KELMOTH_ROOT/build"
 ctest --output-on-failure -j"$(nproc)"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,7 @@ public:
             IMG_Quit();
         }
         if (video_) SDL_Quit();
+        FcFini();  // the prompt's font was looked up through fontconfig
     }
     bool ready() const { return ready_; }
     const std::string& error() const { return error_; }
