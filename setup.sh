@@ -6,7 +6,7 @@ set -euo pipefail
 KELMOTH_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libjpeg62-turbo-dev zlib1g-dev
+  libx11-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb openbox python3 python3-xlib python3-pytest imagemagick
