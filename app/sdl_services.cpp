@@ -20,8 +20,10 @@ constexpr std::uintptr_t kPicGrandeContext = 2;
     throw RaisedError(errors::kOperationFailed, source, SDL_GetError());
 }
 
+// The design's timers, indexed by Timer.
 std::array<DeadlineTimer, 3> design_timers() {
-    using namespace std::chrono;
+    static_assert(layout::kTimers[0].timer == Timer::Timer1 && layout::kTimers[1].timer == Timer::Timer2 &&
+                  layout::kTimers[2].timer == Timer::Timer3);
     return {DeadlineTimer(layout::kTimers[0].interval), DeadlineTimer(layout::kTimers[1].interval),
             DeadlineTimer(layout::kTimers[2].interval)};
 }
@@ -147,15 +149,10 @@ void SdlServices::keep_scene_in_front() {
 }
 
 SizeF SdlServices::drawing_area_size(Window window) {
-    if (window == Window::Form1) {
-        require_form1("drawing_area_size");
-        int width = 0, height = 0;
-        SDL_GetWindowSize(form1_.get(), &width, &height);
-        return {static_cast<float>(width), static_cast<float>(height)};
-    }
-    if (!form2_) throw RaisedError(errors::kOperationFailed, "drawing_area_size", "Form2 does not exist");
-    int width = 0, height = 0;
-    SDL_GetWindowSize(form2_.get(), &width, &height);
+    SDL_Window* sdl_window = window == Window::Form1 ? form1_.get() : form2_.get();
+    if (!sdl_window) throw RaisedError(errors::kOperationFailed, "drawing_area_size", "The window does not exist");
+    int width = 0, height = 0;  // borderless: the window is its drawing area
+    SDL_GetWindowSize(sdl_window, &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
