@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/display_loss.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
 #include "app/startup.h"
@@ -121,6 +122,7 @@ int main() {
             },
     };
 
+    end_when_display_lost();
     try {
         services.start();
     } catch (const RaisedError& error) {

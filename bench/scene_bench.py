@@ -3,7 +3,7 @@
 while idle and during comet runs (the X server's share apart), memory,
 start-up time, frames per second, the length of a run and the orbit's period.
 
-    /usr/bin/python3 bench/scene_bench.py [build/kelmoth]
+    KELMOTH_BINARY=build-release/kelmoth /usr/bin/python3 bench/scene_bench.py
 """
 
 import math

@@ -37,4 +37,4 @@ def test_losing_the_display_ends_the_program_with_one_clear_line():
         code = program.process.wait(5)
         assert code > 0, "an exit, not a crash by a signal"
         lines = program.output().strip().splitlines()
-        assert len(lines) == 1 and ":" in lines[0], lines
+        assert lines == ["kelmoth: lost the connection to the display"], lines

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the toy in release mode and prints its figures: the cost of one
+# frame against a plain memory copy, and the real program measured under a
+# virtual display (CPU, memory, start-up, frame rate and timing).
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+kelmoth_install_missing
+kelmoth_build "$KELMOTH_ROOT/build-release" Release -DKELMOTH_BENCH=ON -DBUILD_TESTING=OFF
+
+echo "== one frame"
+"$KELMOTH_ROOT/build-release/bench/bench_frame"
+echo "== the program under a virtual display"
+KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/scene_bench.py"
