@@ -29,11 +29,16 @@ Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* sour
     return converted;
 }
 
-std::shared_ptr<const PointerPicture> icon_pointer(assets::Bytes icon_file) {
-    const char* source = "load_resource_icon";
-    Surface picture = decode_picture(icon_file, SDL_PIXELFORMAT_ARGB8888, source);
-    return std::make_shared<const PointerPicture>(
-        make_cursor(picture.get(), picture->w / 2, picture->h / 2, source));
+std::shared_ptr<const PointerPicture> IconPointers::make(std::vector<std::uint8_t> icon_file) {
+    std::shared_ptr<SDL_Cursor> cursor = last_cursor_.lock();
+    if (!cursor || icon_file != last_file_) {
+        const char* source = "load_resource_icon";
+        Surface picture = decode_picture(icon_file, SDL_PIXELFORMAT_ARGB8888, source);
+        cursor = make_cursor(picture.get(), picture->w / 2, picture->h / 2, source);
+        last_cursor_ = cursor;
+        last_file_ = std::move(icon_file);
+    }
+    return std::make_shared<const PointerPicture>(std::move(cursor));
 }
 
 Cursor cursor_pointer(assets::Bytes cursor_file) {

@@ -1,6 +1,8 @@
 // Pictures and pointers decoded from the compiled-in file images.
 #pragma once
 
+#include <vector>
+
 #include "app/sdl_handles.h"
 #include "app/services.h"
 #include "assets/resources.h"
@@ -15,18 +17,28 @@ constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
 // RaisedError if the bytes are not a picture.
 Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* source);
 
-// A pointer made from a picture, freed when the last reference goes.
+// A pointer picture; its cursor is freed when the last picture using it goes.
 class PointerPicture : public Picture {
 public:
-    explicit PointerPicture(Cursor cursor) : cursor_(std::move(cursor)) {}
+    explicit PointerPicture(std::shared_ptr<SDL_Cursor> cursor) : cursor_(std::move(cursor)) {}
     SDL_Cursor* cursor() const { return cursor_.get(); }
 
 private:
-    Cursor cursor_;
+    std::shared_ptr<SDL_Cursor> cursor_;
 };
 
-// An icon file image as a pointer with its hot spot at the picture's centre.
-std::shared_ptr<const PointerPicture> icon_pointer(assets::Bytes icon_file);
+// Pointers made from icon file images, hot spot at the picture's centre.
+// Every call gives a new picture, but pictures made from the same bytes share
+// one cursor while any of them lives: a pointer loaded afresh on every mouse
+// move then costs no new cursor in the window system each time.
+class IconPointers {
+public:
+    std::shared_ptr<const PointerPicture> make(std::vector<std::uint8_t> icon_file);
+
+private:
+    std::vector<std::uint8_t> last_file_;
+    std::weak_ptr<SDL_Cursor> last_cursor_;
+};
 // A cursor file image as a pointer with the hot spot the file stores.
 Cursor cursor_pointer(assets::Bytes cursor_file);
 

@@ -284,7 +284,7 @@ PictureRef SdlServices::load_resource_icon(int id) {
     if (id >= 0 && id <= 0xFFFF) icon = assets::icon_file_from_group(static_cast<std::uint16_t>(id));
     if (icon.empty())
         throw RaisedError(errors::kResourceNotFound, "load_resource_icon", "Resource not found");
-    return icon_pointer(icon);
+    return icon_pointers_.make(std::move(icon));
 }
 
 std::int32_t SdlServices::play_sound(const std::uint8_t* riff_image, std::size_t size,

@@ -110,6 +110,7 @@ private:
     Cursor hand_;
     Cursor arrow_;
     PointerStyle pointer_style_ = layout::kForm1PointerStyle;
+    IconPointers icon_pointers_;
     std::shared_ptr<const PointerPicture> custom_pointer_;
     std::optional<SDL_FPoint> pointer_;  // where it is over Form1, if it is
     SDL_Cursor* shown_cursor_ = nullptr;

@@ -57,25 +57,28 @@ class FrameCounter:
         self.damage = scene.damage_create(damage.DamageReportRawRectangles)
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
         self.times = []  # server times of repaints, in ms
+        self.whole = []  # server times of repaints of the whole window
 
     def drain(self):
         while self.x.pending_events():
             event = self.x.next_event()
-            if event.type == self.event_type and (not self.times or event.timestamp != self.times[-1]):
+            if event.type != self.event_type:
+                continue
+            if not self.times or event.timestamp != self.times[-1]:
                 self.times.append(event.timestamp)
+            if (event.area.width, event.area.height) == SCENE:
+                self.whole.append(event.timestamp)
 
     @property
     def frames(self):
         return len(self.times)
 
     def run_length(self, since):
-        """From the repaint that hid the moon (the click) to the one that
-        cleared the scene, in seconds, among the repaints after index `since`.
-        A run repaints every 10 ms; once it has ended, only the moon's moves
-        repaint, 50 ms apart."""
-        times = self.times[since:]
-        last_frame = next(a for a, b in zip(times[1:], times[2:]) if b - a > 30)
-        return (last_frame - times[0]) / 1000
+        """A run's length in seconds from the repaints of the whole window
+        after index `since` of `whole`: its first frame, one 10 ms frame
+        interval after the click, paints the whole background, and the clear
+        at its end the whole black."""
+        return (self.whole[-1] - self.whole[since]) / 1000 + 0.010
 
 
 def moon_click_point(display):
@@ -140,6 +143,7 @@ def main():
                     target = moon_click_point(display)
                     counter.drain()
                     frames_before = counter.frames
+                    whole_before = len(counter.whole)
                     display.click(*target)
                     before = {n: cpu_seconds(p) for n, p in pids.items()}
                     began = time.monotonic()
@@ -158,12 +162,12 @@ def main():
                     run_span += span
                     time.sleep(0.5)  # the run ends
                     counter.drain()
-                    run_lengths.append(counter.run_length(frames_before))
+                    run_lengths.append(counter.run_length(whole_before))
                 rows.append(("CPU during runs, kelmoth", f"{100 * run_cpu['kelmoth'] / run_span:.2f}% of a core",
                              "<= 3%"))
                 rows.append(("CPU during runs, X server", f"{100 * run_cpu['Xvfb'] / run_span:.2f}% of a core", ""))
                 rows.append(("frames per second during runs", f"{run_frames / run_span:.1f}", "100 (>= 99)"))
-                rows.append(("run length, first frame to clear",
+                rows.append(("run length, click to clear",
                              f"{min(run_lengths):.3f}-{max(run_lengths):.3f} s ({len(run_lengths)} runs)",
                              "4.55 s within 0.5%"))
                 rows.append(("memory (PSS) after runs", f"{pss_megabytes(program.process.pid):.1f} MB", "<= 25 MB"))

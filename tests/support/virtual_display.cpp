@@ -1,0 +1,54 @@
+#include "tests/support/virtual_display.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kelmoth::testing {
+
+VirtualDisplay::VirtualDisplay() {
+    int numbers[2];
+    if (pipe(numbers) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(numbers[0]);
+        const std::string fd = std::to_string(numbers[1]);
+        std::freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(numbers[1]);
+    if (child < 0) {
+        close(numbers[0]);
+        return;
+    }
+    server_ = child;
+    char number[16] = {};
+    const ssize_t got = read(numbers[0], number, sizeof number - 1);  // Xvfb writes it when ready
+    close(numbers[0]);
+    if (got <= 0) return;
+    const std::string name = ":" + std::string(number, static_cast<std::size_t>(got) - (number[got - 1] == '\n'));
+    // The server names its display before it takes clients: wait until it does.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (Display* client = XOpenDisplay(name.c_str())) {
+            XCloseDisplay(client);
+            name_ = name;
+            return;
+        }
+        usleep(10'000);
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (server_ <= 0) return;
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+}
+
+}  // namespace kelmoth::testing
