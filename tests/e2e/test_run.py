@@ -147,3 +147,17 @@ def test_with_no_audio_device_a_run_goes_the_same_silently(display):
         display.click(SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
         assert program.process.wait(2) == 0
         assert program.output() == ""
+
+
+def test_a_double_click_on_the_moon_starts_one_run(scene, display):
+    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
+    x, y = SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16
+    display.click(x, y, hold=0.02)
+    time.sleep(0.05)
+    display.click(x, y, hold=0.02)  # lands where the moon was: on the scene itself
+    clicked = time.monotonic()
+    wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+    assert 4.2 < time.monotonic() - clicked < 5.0
+    time.sleep(1.0)
+    assert idle_scene_shows(display), "no second run follows"
