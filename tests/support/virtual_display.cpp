@@ -35,7 +35,7 @@ VirtualDisplay::VirtualDisplay() {
     if (got <= 0) return;
     const std::string name = ":" + std::string(number, static_cast<std::size_t>(got) - (number[got - 1] == '\n'));
     // The server names its display before it takes clients: wait until it does.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {  // 10 s, for a busy machine
         if (Display* client = XOpenDisplay(name.c_str())) {
             XCloseDisplay(client);
             name_ = name;
