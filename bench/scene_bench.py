@@ -8,21 +8,16 @@ start-up time, frames per second, the length of a run and the orbit's period.
 
 import math
 import os
-import struct
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from Xlib import X  # noqa: E402
 from Xlib.ext import damage  # noqa: E402
 
 from harness import SCENE, SCENE_ORIGIN, Program, VirtualDisplay, find_moon, wait_until  # noqa: E402
 
-RATE = 22050
 
 
 def cpu_seconds(pid):
@@ -95,14 +90,6 @@ def path_point(step):
 
 
 
-def cue_onsets(path):
-    with open(path, "rb") as raw:
-        data = raw.read()
-    samples = struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
-    loud = [i for i in range(len(samples) // 2) if max(abs(samples[2 * i]), abs(samples[2 * i + 1])) > 2000]
-    onsets = [loud[0]] + [b for a, b in zip(loud, loud[1:]) if b - a > RATE // 2]
-    return [i / RATE for i in onsets]
-
 
 def main():
     rows = []
@@ -116,76 +103,70 @@ def main():
                 start_ups.append(time.monotonic() - started)
         rows.append(("start-up, exec to scene painted", f"{min(start_ups) * 1000:.0f} ms", "<= 150 ms"))
 
-        with tempfile.TemporaryDirectory() as folder:
-            heard = os.path.join(folder, "heard.raw")
-            with Program(display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=heard) as program:
-                wait_until(display.quit_button_shows, timeout=10, what="the scene")
-                pids = {"kelmoth": program.process.pid, "Xvfb": display.server.pid}
-                counter = FrameCounter(display)
+        with Program(display, SDL_AUDIODRIVER="dummy") as program:
+            wait_until(display.quit_button_shows, timeout=10, what="the scene")
+            pids = {"kelmoth": program.process.pid, "Xvfb": display.server.pid}
+            counter = FrameCounter(display)
 
-                # Idle: only the orbit timer.
-                time.sleep(1.0)
+            # Idle: only the orbit timer.
+            time.sleep(1.0)
+            before = {n: cpu_seconds(p) for n, p in pids.items()}
+            began = time.monotonic()
+            time.sleep(20.0)
+            idle_span = time.monotonic() - began
+            idle = {n: 100 * (cpu_seconds(p) - before[n]) / idle_span for n, p in pids.items()}
+            rows.append(("CPU idle, kelmoth", f"{idle['kelmoth']:.2f}% of a core", "<= 0.2%"))
+            rows.append(("CPU idle, X server", f"{idle['Xvfb']:.2f}% of a core", ""))
+
+            # Runs, back to back, with the pointer moving 100 times a second.
+            run_cpu = {n: 0.0 for n in pids}
+            run_span = 0.0
+            run_frames = 0
+            run_lengths = []
+            step = 0
+            while run_span < 10.0:
+                target = moon_click_point(display)
+                counter.drain()
+                frames_before = counter.frames
+                whole_before = len(counter.whole)
+                display.click(*target)
                 before = {n: cpu_seconds(p) for n, p in pids.items()}
                 began = time.monotonic()
-                time.sleep(10.0)
-                idle_span = time.monotonic() - began
-                idle = {n: 100 * (cpu_seconds(p) - before[n]) / idle_span for n, p in pids.items()}
-                rows.append(("CPU idle, kelmoth", f"{idle['kelmoth']:.2f}% of a core", "<= 0.2%"))
-                rows.append(("CPU idle, X server", f"{idle['Xvfb']:.2f}% of a core", ""))
+                next_move = began
+                while time.monotonic() - began < 4.3:  # inside the 4.55 s run
+                    display.move_pointer(*path_point(step))
+                    step += 1
+                    next_move += 0.01
+                    counter.drain()
+                    time.sleep(max(0.0, next_move - time.monotonic()))
+                span = time.monotonic() - began
+                counter.drain()
+                run_frames += counter.frames - frames_before
+                for n, p in pids.items():
+                    run_cpu[n] += cpu_seconds(p) - before[n]
+                run_span += span
+                time.sleep(0.5)  # the run ends
+                counter.drain()
+                run_lengths.append(counter.run_length(whole_before))
+            rows.append(("CPU during runs, kelmoth", f"{100 * run_cpu['kelmoth'] / run_span:.2f}% of a core",
+                         "<= 3%"))
+            rows.append(("CPU during runs, X server", f"{100 * run_cpu['Xvfb'] / run_span:.2f}% of a core", ""))
+            rows.append(("frames per second during runs", f"{run_frames / run_span:.1f}", "100 (>= 99)"))
+            rows.append(("run length, click to clear",
+                         f"{min(run_lengths):.3f}-{max(run_lengths):.3f} s ({len(run_lengths)} runs)",
+                         "4.55 s within 0.5%"))
+            rows.append(("memory (PSS) after runs", f"{pss_megabytes(program.process.pid):.1f} MB", "<= 25 MB"))
 
-                # Runs, back to back, with the pointer moving 100 times a second.
-                run_cpu = {n: 0.0 for n in pids}
-                run_span = 0.0
-                run_frames = 0
-                run_lengths = []
-                step = 0
-                while run_span < 10.0:
-                    target = moon_click_point(display)
-                    counter.drain()
-                    frames_before = counter.frames
-                    whole_before = len(counter.whole)
-                    display.click(*target)
-                    before = {n: cpu_seconds(p) for n, p in pids.items()}
-                    began = time.monotonic()
-                    next_move = began
-                    while time.monotonic() - began < 4.3:  # inside the 4.55 s run
-                        display.move_pointer(*path_point(step))
-                        step += 1
-                        next_move += 0.01
-                        counter.drain()
-                        time.sleep(max(0.0, next_move - time.monotonic()))
-                    span = time.monotonic() - began
-                    counter.drain()
-                    run_frames += counter.frames - frames_before
-                    for n, p in pids.items():
-                        run_cpu[n] += cpu_seconds(p) - before[n]
-                    run_span += span
-                    time.sleep(0.5)  # the run ends
-                    counter.drain()
-                    run_lengths.append(counter.run_length(whole_before))
-                rows.append(("CPU during runs, kelmoth", f"{100 * run_cpu['kelmoth'] / run_span:.2f}% of a core",
-                             "<= 3%"))
-                rows.append(("CPU during runs, X server", f"{100 * run_cpu['Xvfb'] / run_span:.2f}% of a core", ""))
-                rows.append(("frames per second during runs", f"{run_frames / run_span:.1f}", "100 (>= 99)"))
-                rows.append(("run length, click to clear",
-                             f"{min(run_lengths):.3f}-{max(run_lengths):.3f} s ({len(run_lengths)} runs)",
-                             "4.55 s within 0.5%"))
-                rows.append(("memory (PSS) after runs", f"{pss_megabytes(program.process.pid):.1f} MB", "<= 25 MB"))
-
-                # The orbit's period: the moon passes the same point once a cycle.
-                def crossing():
-                    wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] < 300, timeout=40,
-                               what="the moon left of 300")
-                    wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] >= 300, timeout=40,
-                               step=0.005, what="the moon to pass 300")
-                    return time.monotonic()
-                first = crossing()
-                second = crossing()
-                rows.append(("orbit period", f"{second - first:.3f} s", "30.0 s within 0.2%"))
-            onsets = cue_onsets(heard)
-            lengths = [b - a for a, b in zip(onsets[0::2], onsets[1::2])]
-            rows.append(("start cue to end cue, disk audio clock",
-                         f"{min(lengths):.3f}-{max(lengths):.3f} s", "(that driver's clock runs ~1% off)"))
+            # The orbit's period: the moon passes the same point once a cycle.
+            def crossing():
+                wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] < 300, timeout=40,
+                           what="the moon left of 300")
+                wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] >= 300, timeout=40,
+                           step=0.005, what="the moon to pass 300")
+                return time.monotonic()
+            first = crossing()
+            second = crossing()
+            rows.append(("orbit period", f"{second - first:.3f} s", "30.0 s within 0.2%"))
 
     width = max(len(r[0]) for r in rows)
     print(f"{'figure':{width}s}  {'measured':>24s}  goal")
