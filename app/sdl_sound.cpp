@@ -53,8 +53,12 @@ bool SoundPlayer::open_device() {
 }
 
 bool SoundPlayer::play(const std::uint8_t* image, std::size_t size) {
+    if (!open_device()) return false;
+    // Whatever follows, the clip playing now stops: the latest cue wins, even
+    // one that turns out to be silence.
+    SDL_ClearQueuedAudio(device_);
     const std::size_t form = riff_form_size(image, size);
-    if (form == 0 || !open_device()) return false;
+    if (form == 0) return false;
 
     // MS ADPCM clips end in a short block; keep its frames.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropframe");

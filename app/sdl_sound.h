@@ -22,6 +22,8 @@ public:
     // Plays the RIFF form at the start of `image` (bytes after the form are
     // not sound); returns false, silently, if it cannot.
     bool play(const std::uint8_t* image, std::size_t size);
+    // Bytes of sound still waiting to be heard.
+    std::uint32_t queued_bytes() const { return device_ != 0 ? SDL_GetQueuedAudioSize(device_) : 0; }
 
 private:
     bool open_device();

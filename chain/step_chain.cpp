@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace kelmoth {
 namespace {
@@ -11,9 +12,8 @@ namespace {
 // it was, when the value has no single-precision form (a division by zero,
 // an overflow).
 bool store_single(double value, float& into) {
-    const float rounded = static_cast<float>(value);
-    if (!std::isfinite(rounded)) return false;
-    into = rounded;
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return false;  // NaN too
+    into = static_cast<float>(value);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "run/comet_run.h"
 
+#include "chain/pointer_tracking.h"
 #include "chain/seed_chain.h"
 #include "run/play_cue.h"
 
 namespace kelmoth {
 namespace {
 
-constexpr int kMoonPointerIcon = 101;
 constexpr std::int16_t kCountingTicks = 90;  // the 91st tick ends the run
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(SoundPlayerTest, PlaysEachClipAndRefusesWhatIsNotOne) {
     const std::vector<std::uint8_t> end = bytes_of(assets::find_resource(assets::ResourceType::Custom, 102));
     EXPECT_TRUE(player.play(start.data(), start.size()));
     EXPECT_TRUE(player.play(end.data(), end.size())) << "a new clip replaces the one playing";
+    EXPECT_GT(player.queued_bytes(), 0u);
 
     std::ifstream file(KELMOTH_SOURCE_DIR "/tests/fuzz/crashes/sound_decode/empty_data_chunk_other_rate",
                        std::ios::binary);
@@ -55,7 +56,9 @@ TEST_F(SoundPlayerTest, PlaysEachClipAndRefusesWhatIsNotOne) {
     ASSERT_FALSE(no_samples.empty());
     EXPECT_FALSE(player.play(no_samples.data(), no_samples.size())) << "a clip with no samples";
     const std::vector<std::uint8_t> noise(64, 0x5A);
+    EXPECT_TRUE(player.play(end.data(), end.size()));
     EXPECT_FALSE(player.play(noise.data(), noise.size()));
+    EXPECT_EQ(player.queued_bytes(), 0u) << "a cue that cannot sound still stops the one playing";
 }
 
 TEST(SoundPlayer, StaysSilentWithNoDevice) {

@@ -58,9 +58,8 @@ TEST(Startup, LeavesFormOneIdleWithItsCentreAndAZeroChain) {
         EXPECT_EQ(link.X, 0.0f);
         EXPECT_EQ(link.Y, 0.0f);
     }
-    EXPECT_TRUE(app.services.timer_on[Timer::Timer2]);
-    EXPECT_FALSE(app.services.timer_on[Timer::Timer1]);
-    EXPECT_FALSE(app.services.timer_on[Timer::Timer3]);
+    EXPECT_TRUE(app.services.calls("set_timer_enabled").empty())
+        << "startup switches no timer: only the design's Timer2 runs";
     EXPECT_FALSE(app.services.enabled_window[Window::Form2]);
 }
 

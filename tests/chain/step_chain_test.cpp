@@ -89,11 +89,13 @@ TEST(StepChain, HeadCoversAThirdOfItsDistancePerTick) {
     ChainScene scene;
     scene.link(0).TargetX = 300;
     scene.link(0).TargetY = -30;
-    const struct { float x, y; } after[] = {{100, -10}, {166.666672f, -16.666666f}, {211.111115f, -21.111111f}};
+    // Exact: the quotient in double, rounded once when stored (single
+    // precision throughout would give 166.666656 on the second tick).
+    const struct { float x, y; } after[] = {{100, -10}, {0x1.4d5556p+7f, -0x1.0aaaaap+4f}, {0x1.a638e4p+7f, -0x1.51c71cp+4f}};
     for (std::size_t tick = 0; tick < std::size(after); ++tick) {
         StepChain(scene.form, scene.services, -1);
-        EXPECT_FLOAT_EQ(scene.link(0).X, after[tick].x) << "tick " << tick + 1;
-        EXPECT_FLOAT_EQ(scene.link(0).Y, after[tick].y) << "tick " << tick + 1;
+        EXPECT_EQ(scene.link(0).X, after[tick].x) << "tick " << tick + 1;
+        EXPECT_EQ(scene.link(0).Y, after[tick].y) << "tick " << tick + 1;
     }
 }
 

@@ -161,3 +161,26 @@ def test_a_double_click_on_the_moon_starts_one_run(scene, display):
     assert 4.2 < time.monotonic() - clicked < 5.0
     time.sleep(1.0)
     assert idle_scene_shows(display), "no second run follows"
+
+
+def rainbow_pixels(shot, box):
+    """Saturated, bright pixels (the comet's colours) in a scene box."""
+    left, top, right, bottom = box
+
+    def saturated(rgb):
+        _, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb))
+        return s > 0.8 and v > 0.8
+    return shot.count(saturated, (SCENE_ORIGIN[0] + left, SCENE_ORIGIN[1] + top,
+                                  SCENE_ORIGIN[0] + right, SCENE_ORIGIN[1] + bottom))
+
+
+def test_the_comet_leaves_no_trail_where_it_has_been(scene, display):
+    click_moon(display)
+    wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+    steer(display, [(200, 150)])
+    time.sleep(0.8)  # the whole chain gathers there
+    been = (150, 100, 250, 200)
+    assert rainbow_pixels(display.screenshot(), been) > 2000
+    steer(display, [(600, 350)])
+    time.sleep(1.2)
+    assert rainbow_pixels(display.screenshot(), been) == 0, "the sky is back where the comet was"

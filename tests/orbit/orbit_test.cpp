@@ -63,6 +63,30 @@ TEST(MoonOrbit, MatchesTheReferencePositions) {
     }
 }
 
+// To the bit: the angle rounded to single precision once, its cosine and sine
+// taken of that single value, the products formed in double and rounded once.
+// An orbit worked in single precision throughout strays from these from the
+// first tick on, though it stays within the three-decimal table above.
+TEST(MoonOrbit, IsExactToTheBitOnChosenTicks) {
+    const struct {
+        int tick;
+        float angle, moon_x, moon_y;
+    } exact[] = {
+        {1, -0x1.917422p+1f, -0x1.3fe86ap+4f, 0x1.2a9616p+8f},
+        {150, -0x1.2d97c8p+1f, 0x1.9c0f84p+6f, 0x1.b4531ep+6f},
+        {450, -0x1.921fb6p-1f, 0x1.5c7e1p+9f, 0x1.b4531cp+6f},
+    };
+    Orbiting orbit;
+    int done = 0;
+    for (const auto& ref : exact) {
+        orbit.tick(ref.tick - done);
+        done = ref.tick;
+        EXPECT_EQ(orbit.form.OrbitAngle, ref.angle) << "tick " << ref.tick;
+        EXPECT_EQ(orbit.form.MoonX, ref.moon_x) << "tick " << ref.tick;
+        EXPECT_EQ(orbit.form.MoonY, ref.moon_y) << "tick " << ref.tick;
+    }
+}
+
 TEST(MoonOrbit, TheResetStoresAnExactZeroAndTheAngleLiesJustBeyondMinusPi) {
     Orbiting orbit;
     orbit.tick(600);
