@@ -12,13 +12,17 @@
 namespace kelmoth::testing {
 
 VirtualDisplay::VirtualDisplay() {
+    // A server that does not come up on a busy machine is tried again.
+    for (int attempt = 0; attempt < 3 && !start(); ++attempt) stop();
+}
+
+bool VirtualDisplay::start() {
     int numbers[2];
-    if (pipe(numbers) != 0) return;
+    if (pipe(numbers) != 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         close(numbers[0]);
         const std::string fd = std::to_string(numbers[1]);
-        std::freopen("/dev/null", "w", stderr);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
@@ -26,29 +30,33 @@ VirtualDisplay::VirtualDisplay() {
     close(numbers[1]);
     if (child < 0) {
         close(numbers[0]);
-        return;
+        return false;
     }
     server_ = child;
     char number[16] = {};
     const ssize_t got = read(numbers[0], number, sizeof number - 1);  // Xvfb writes it when ready
     close(numbers[0]);
-    if (got <= 0) return;
+    if (got <= 0) return false;
     const std::string name = ":" + std::string(number, static_cast<std::size_t>(got) - (number[got - 1] == '\n'));
     // The server names its display before it takes clients: wait until it does.
-    for (int attempt = 0; attempt < 1000; ++attempt) {  // 10 s, for a busy machine
+    for (int attempt = 0; attempt < 500; ++attempt) {  // 5 s
         if (Display* client = XOpenDisplay(name.c_str())) {
             XCloseDisplay(client);
             name_ = name;
-            return;
+            return true;
         }
         usleep(10'000);
     }
+    return false;
 }
 
-VirtualDisplay::~VirtualDisplay() {
+void VirtualDisplay::stop() {
     if (server_ <= 0) return;
     kill(server_, SIGTERM);
     waitpid(server_, nullptr, 0);
+    server_ = -1;
 }
+
+VirtualDisplay::~VirtualDisplay() { stop(); }
 
 }  // namespace kelmoth::testing

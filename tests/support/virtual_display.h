@@ -17,6 +17,9 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    bool start();  // one try: true once the server takes clients
+    void stop();
+
     int server_ = -1;  // its process id
     std::string name_;
 };
