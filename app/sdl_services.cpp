@@ -36,7 +36,7 @@ PixelBuffer pixels_of(SDL_Surface* surface) {
 Surface new_canvas(int width, int height) {
     Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kCanvasFormat));
     if (!canvas) fail("Form1");
-    SDL_FillRect(canvas.get(), nullptr, 0);
+    SDL_FillRect(canvas.get(), nullptr, argb_of(layout::kForm1.back_colour));
     return canvas;
 }
 
@@ -184,7 +184,7 @@ void SdlServices::draw_circle(Window window, float x, float y, float radius) {
 void SdlServices::clear_window(Window window) {
     if (window != Window::Form1) return;
     require_form1("clear_window");
-    SDL_FillRect(canvas_.get(), nullptr, 0);
+    SDL_FillRect(canvas_.get(), nullptr, argb_of(layout::kForm1.back_colour));
     canvas_is_background_ = false;
     changed(whole_canvas());
 }
