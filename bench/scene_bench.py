@@ -14,9 +14,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from Xlib.ext import damage  # noqa: E402
-
-from harness import SCENE, SCENE_ORIGIN, Program, VirtualDisplay, find_moon, wait_until  # noqa: E402
+from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, VirtualDisplay, find_moon,  # noqa: E402
+                     wait_until)
 
 
 
@@ -38,42 +37,6 @@ def pss_megabytes(pid):
             if line.startswith("Pss:"):
                 return int(line.split()[1]) / 1024
     return float("nan")
-
-
-class FrameCounter:
-    """Counts the scene window's repaints through the X DAMAGE extension: the
-    distinct server times (in ms) at which the window's pixels changed."""
-
-    def __init__(self, display):
-        self.x = display.x
-        self.x.damage_query_version()
-        scene = next(w for w in display.root.query_tree().children
-                     if (w.get_geometry().width, w.get_geometry().height) == SCENE)
-        self.damage = scene.damage_create(damage.DamageReportRawRectangles)
-        self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
-        self.times = []  # server times of repaints, in ms
-        self.whole = []  # server times of repaints of the whole window
-
-    def drain(self):
-        while self.x.pending_events():
-            event = self.x.next_event()
-            if event.type != self.event_type:
-                continue
-            if not self.times or event.timestamp != self.times[-1]:
-                self.times.append(event.timestamp)
-            if (event.area.width, event.area.height) == SCENE:
-                self.whole.append(event.timestamp)
-
-    @property
-    def frames(self):
-        return len(self.times)
-
-    def run_length(self, since):
-        """A run's length in seconds from the repaints of the whole window
-        after index `since` of `whole`: its first frame, one 10 ms frame
-        interval after the click, paints the whole background, and the clear
-        at its end the whole black."""
-        return (self.whole[-1] - self.whole[since]) / 1000 + 0.010
 
 
 def moon_click_point(display):
@@ -126,9 +89,8 @@ def main():
             step = 0
             while run_span < 10.0:
                 target = moon_click_point(display)
-                counter.drain()
+                counter.mark()
                 frames_before = counter.frames
-                whole_before = len(counter.whole)
                 display.click(*target)
                 before = {n: cpu_seconds(p) for n, p in pids.items()}
                 began = time.monotonic()
@@ -147,7 +109,7 @@ def main():
                 run_span += span
                 time.sleep(0.5)  # the run ends
                 counter.drain()
-                run_lengths.append(counter.run_length(whole_before))
+                run_lengths.append(counter.run_length())
             rows.append(("CPU during runs, kelmoth", f"{100 * run_cpu['kelmoth'] / run_span:.2f}% of a core",
                          "<= 3%"))
             rows.append(("CPU during runs, X server", f"{100 * run_cpu['Xvfb'] / run_span:.2f}% of a core", ""))

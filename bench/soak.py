@@ -77,7 +77,7 @@ def main():
                 break
         alive = program.running()
         samples.append((time.monotonic() - began, resident_kilobytes(program.process.pid), *x_resources(display)))
-    printed = program.output() if not alive else ""
+        printed = program.output()
     print(f"{'time':>8s} {'resident':>12s} {'X resources':>12s} {'pixmap bytes':>13s}")
     for at, rss, resources, pixmap_bytes in samples:
         print(f"{at:7.0f}s {rss:9d} kB {resources:12d} {pixmap_bytes:13d}")

@@ -14,7 +14,7 @@ namespace {
 class SdlPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(display_.name().empty()) << display_.failure();
         setenv("DISPLAY", display_.name().c_str(), 1);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

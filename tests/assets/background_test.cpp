@@ -49,15 +49,28 @@ TEST(BackgroundPicture, DecodesAs800By600) {
     EXPECT_EQ(picture->height, kHeight);
 }
 
+// Rows of the summit's columns, as the eye reads them: sky (the flat navy,
+// give or take JPEG's ringing), the anti-aliased edge, or solid black (no
+// channel above JPEG's faint noise in the black).
+enum class Row { Sky, Edge, Solid };
+Row kind_of(const Pixel& p) {
+    if (p.b >= 95) return Row::Sky;
+    if (std::max({p.r, p.g, p.b}) <= 5) return Row::Solid;
+    return Row::Edge;
+}
+
 TEST(BackgroundPicture, HighestSummitMeetsTheSkyAtRow456InColumns310And311) {
+    const Picture& p = background();
     for (int x : {310, 311}) {
         EXPECT_EQ(mountain_edge(x).row, 456) << "column " << x;
-        const Picture& p = background();
-        // Sky down to row 453, an anti-aliased edge, solid black from row 459.
-        for (int y = 430; y <= 453; ++y) EXPECT_GT(p.at(x, y).b, 0.8 * kSkyBlue) << "column " << x << " row " << y;
-        for (int y = 459; y < kHeight; ++y) EXPECT_LT(p.at(x, y).b, 12) << "column " << x << " row " << y;
-        EXPECT_LT(p.at(x, 454).b, p.at(x, 453).b) << "column " << x;
-        EXPECT_GT(p.at(x, 458).b, p.at(x, 459).b) << "column " << x;
+        // Sky down to row 453 (from where its grain has faded out), the edge
+        // over rows 454 to 458 getting darker row by row, solid black from
+        // row 459.
+        for (int y = 446; y < kHeight; ++y) {
+            const Row expected = y <= 453 ? Row::Sky : y <= 458 ? Row::Edge : Row::Solid;
+            EXPECT_EQ(kind_of(p.at(x, y)), expected) << "column " << x << " row " << y << " blue " << int{p.at(x, y).b};
+        }
+        for (int y = 454; y <= 458; ++y) EXPECT_LT(p.at(x, y).b, p.at(x, y - 1).b) << "column " << x << " row " << y;
     }
 }
 

@@ -65,7 +65,16 @@ TEST(BackgroundJpeg, HoldsOnlyTheBaselineSegmentsInOrder) {
     for (const Segment& s : header_segments(jpeg)) markers.push_back(s.marker);
     // APP0, two DQT, SOF0, four DHT, SOS: no restart interval, comment or metadata.
     EXPECT_EQ(markers, (std::vector<int>{0xE0, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
-    EXPECT_NEAR(static_cast<double>(jpeg.size()), 46684.0, 46684.0 * 0.1);
+    // After the scan's header only coded data follows: every 0xFF in it is a
+    // stuffed byte, up to the closing EOI, so no marker hides behind the scan.
+    const Segment& scan = header_segments(jpeg).back();
+    const auto data_begin = static_cast<std::size_t>(scan.body.data() + scan.body.size() - jpeg.data());
+    for (std::size_t at = data_begin; at + 2 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF) {
+            EXPECT_EQ(jpeg[at + 1], 0x00) << "marker 0xFF" << std::hex << int{jpeg[at + 1]} << " in the scan";
+        }
+    }
+    EXPECT_EQ(jpeg.size(), 46'684U);
 }
 
 TEST(BackgroundJpeg, JfifHeaderIsVersion101At72DotsPerInch) {

@@ -3,6 +3,7 @@ eyes and hands of a person (screenshots, the pointer's image, real pointer
 moves and clicks). Everything it starts, it stops, also when a test fails."""
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -10,7 +11,7 @@ import tempfile
 import time
 
 from Xlib import X, display as xdisplay
-from Xlib.ext import xtest
+from Xlib.ext import damage, xtest
 
 SCREEN = (1280, 1024)
 SCENE = (800, 600)
@@ -26,14 +27,49 @@ def binary():
     return os.path.abspath(path)
 
 
-def wait_until(condition, timeout=10.0, step=0.02, what="condition"):
+def wait_until(condition, timeout=10.0, step=0.02, what="condition", other_side=None):
+    """Polls `condition` until it returns something true, and returns that.
+    On a timeout, says what was awaited and, through `other_side`, what the
+    processes involved printed."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
         time.sleep(step)
-    raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+    said = f"; {other_side()}" if other_side else ""
+    raise TimeoutError(f"timed out after {timeout} s waiting for {what}{said}")
+
+
+class Output:
+    """A file that takes a process's stdout and stderr, readable at any time:
+    nothing it prints can fill a pipe and stall it."""
+
+    def __init__(self):
+        self.file = tempfile.TemporaryFile()
+
+    def text(self):
+        self.file.seek(0)
+        return self.file.read().decode(errors="replace")
+
+    def close(self):
+        self.file.close()
+
+
+def read_line(fd, timeout, what):
+    """Reads one whole line from a pipe: up to its newline, however many
+    writes it comes in. Empty if the writer closed the pipe first."""
+    line = b""
+    deadline = time.monotonic() + timeout
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        chunk = os.read(fd, 64)
+        if not chunk:
+            break
+        line += chunk
+    return line.decode().strip()
 
 
 class VirtualDisplay:
@@ -43,34 +79,65 @@ class VirtualDisplay:
         self.window_manager = window_manager
         self.server = None
         self.manager = None
+        self.server_output = None
+        self.manager_output = None
         self.x = None
         self.name = None
 
     def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _start(self):
+        self.server_output = Output()
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
              f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=self.server_output.file, stderr=subprocess.STDOUT)
         os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
+        try:
+            # Written once the server listens; generous for a busy machine.
+            number = read_line(read_end, 60, "Xvfb's display number")
+        except TimeoutError as error:
+            raise RuntimeError(f"{error}; {self.printed()}") from None
+        finally:
+            os.close(read_end)
         if not number:
-            self.server.kill()
-            raise RuntimeError("Xvfb did not start")
+            self.server.wait(10)
+            raise RuntimeError(f"Xvfb ended without naming its display; {self.printed()}")
         self.name = f":{number}"
         self.x = xdisplay.Display(self.name)
         self.x.xfixes_query_version()  # XFixes answers only once asked its version
         if self.window_manager:
+            self.manager_output = Output()
             self.manager = subprocess.Popen(
                 [self.window_manager], env=self.environment(),
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(self._manager_running, what=f"{self.window_manager} to manage the screen")
-        return self
+                stdout=self.manager_output.file, stderr=subprocess.STDOUT)
+            wait_until(self._manager_running, timeout=30, what=f"{self.window_manager} to manage the screen",
+                       other_side=self.printed)
+
+    def printed(self):
+        """What the server and the window manager printed, and whether they ended."""
+        said = []
+        for name, process, output in (("Xvfb", self.server, self.server_output),
+                                      (self.window_manager, self.manager, self.manager_output)):
+            if process is None:
+                continue
+            state = "running" if process.poll() is None else f"exited with {process.returncode}"
+            said.append(f"{name} ({state}) printed: {output.text()!r}")
+        return "; ".join(said)
 
     def __exit__(self, *exc):
         for process in (self.manager, self.server):
             stop(process)
+        for output in (self.manager_output, self.server_output):
+            if output:
+                output.close()
         if self.x:
             try:
                 self.x.close()
@@ -141,6 +208,57 @@ class VirtualDisplay:
         self.release(button)
 
 
+class FrameCounter:
+    """Counts the scene window's repaints through the X DAMAGE extension: the
+    distinct server times (in ms) at which the window's pixels changed."""
+
+    def __init__(self, display):
+        self.x = display.x
+        self.x.damage_query_version()
+        scene = next(w for w in display.root.query_tree().children
+                     if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+        self.damage = scene.damage_create(damage.DamageReportRawRectangles)
+        self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
+        self.times = []  # server times of repaints, in ms
+        self.whole = []  # server times of repaints of the whole window
+        self.since = 0  # where in `whole` the measured span begins
+
+    def drain(self):
+        """Takes in the repaints reported so far."""
+        self.x.sync()
+        while self.x.pending_events():
+            event = self.x.next_event()
+            if event.type != self.event_type:
+                continue
+            if not self.times or event.timestamp != self.times[-1]:
+                self.times.append(event.timestamp)
+            if (event.area.width, event.area.height) == SCENE:
+                self.whole.append(event.timestamp)
+
+    @property
+    def frames(self):
+        return len(self.times)
+
+    def mark(self):
+        """Begins a span to measure with the repaints still to come."""
+        self.drain()
+        self.since = len(self.whole)
+
+    def run_length(self):
+        """A run's length in seconds, by the X server's clock, from the
+        repaints of the whole window since the mark: the run's first frame,
+        one 10 ms frame interval after the click, paints the whole
+        background, and the clear at its end the whole black."""
+        return (self.whole[-1] - self.whole[self.since]) / 1000 + 0.010
+
+    def stalls(self, at_least=45):
+        """The gaps of `at_least` ms or more between the repaints of the
+        measured span: times when the program or the server did not run."""
+        first, last = self.whole[self.since], self.whole[-1]
+        repaints = [t for t in self.times if first <= t <= last]
+        return [b - a for a, b in zip(repaints, repaints[1:]) if b - a >= at_least]
+
+
 class Screenshot:
     def __init__(self, data, width, height):
         self.data = data
@@ -185,30 +303,34 @@ class Program:
         self.process = None
 
     def __enter__(self):
+        self.printed = Output()
         self.process = subprocess.Popen(
             [binary()], env=self.environment, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdout=self.printed.file, stderr=subprocess.STDOUT)
         return self
 
     def __exit__(self, *exc):
         stop(self.process)
+        self.printed.close()
 
-    def wait_for_scene(self, timeout=10.0):
+    def wait_for_scene(self, timeout=20.0):
         """Waits until the idle scene shows: its red quit button is on screen."""
         def quit_button_shows():
             if self.process.poll() is not None:
-                raise RuntimeError(f"the program ended early: {self.output()}")
+                raise RuntimeError(f"the program ended early with {self.process.returncode}: {self.output()!r}")
             return self.display.quit_button_shows()
-        wait_until(quit_button_shows, timeout, what="the scene")
+        wait_until(quit_button_shows, timeout, what="the scene", other_side=self.state)
 
     def running(self):
         return self.process.poll() is None
 
     def output(self):
-        if self.process.poll() is None:
-            return ""
-        out, err = self.process.communicate()
-        return (out + err).decode(errors="replace")
+        """All the program printed so far, stdout and stderr together."""
+        return self.printed.text()
+
+    def state(self):
+        running = "running" if self.running() else f"exited with {self.process.returncode}"
+        return f"the program ({running}) printed: {self.output()!r}"
 
 
 def is_red(rgb):

@@ -9,10 +9,31 @@ import struct
 import tempfile
 import time
 
-from harness import (SCENE, SCENE_ORIGIN, Program, find_moon, prompt_pixels,
+from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, find_moon, prompt_pixels,
                      quit_button_pixels, wait_until)
 
 MOON_POINTER_HOT_SPOT = (16, 16)  # an icon as a pointer: its centre
+
+# A run lasts 91 ticks of 50 ms, 4.55 s.
+RUN_TICKS = 91
+TICK = 0.050
+
+
+def assert_one_run(counter):
+    """The span measured by `counter` was one run of 91 ticks. It is timed by
+    the X server's clock between two repaints, either of which may come a
+    little late: within half a tick, the length tells the ticks. A program
+    held up for a whole tick or more (a busy machine) skips the ticks it
+    missed, as timers do, and its run is longer by those ticks: they are
+    allowed only where the repaints show such a stall."""
+    counter.drain()
+    length = counter.run_length()
+    ticks = round(length / TICK)
+    stalls = counter.stalls()
+    may_skip = sum((gap + 5) // 50 for gap in stalls)
+    said = (f"a run of {length:.3f} s, {ticks} ticks of 50 ms; stalls of {stalls} ms "
+            f"between repaints; whole-window repaints at server times {counter.whole[counter.since:]}")
+    assert RUN_TICKS <= ticks <= RUN_TICKS + may_skip, said
 
 
 def scene_box():
@@ -37,11 +58,13 @@ def idle_scene_shows(display):
         is_sky(shot.scene_pixel(x, y)) for x in range(0, 800, 40) for y in range(0, 400, 40))
 
 
-def click_moon(display):
-    """Clicks the middle of the moving moon; returns the moment of the click."""
+def click_moon(display, counter=None):
+    """Clicks the middle of the moving moon; a frame counter given starts
+    measuring just before the click."""
     left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
+    if counter:
+        counter.mark()
     display.click(SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16)
-    return time.monotonic()
 
 
 def steer(display, points, pause=0.02):
@@ -63,8 +86,9 @@ def hue_families(shot):
     return families
 
 
-def test_a_run_chases_the_pointer_and_ends_after_four_and_a_half_seconds(scene, display):
-    clicked = click_moon(display)
+def test_a_run_chases_the_pointer_and_ends_after_ninety_one_ticks(scene, display):
+    counter = FrameCounter(display)
+    click_moon(display, counter)
     wait_until(lambda: sky_shows(display), timeout=2, what="the starry sky")
     # Around in a loop above the mountains: the comet follows in rainbow order.
     steer(display, [(400 + 150 * math.cos(a / 10), 250 + 100 * math.sin(a / 10)) for a in range(40)])
@@ -81,8 +105,7 @@ def test_a_run_chases_the_pointer_and_ends_after_four_and_a_half_seconds(scene, 
                what="the moon pointer above the line")
 
     wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
-    length = time.monotonic() - clicked
-    assert 4.3 < length < 5.0, length
+    assert_one_run(counter)
     # A second run works the same.
     click_moon(display)
     wait_until(lambda: sky_shows(display), timeout=2, what="the second run")
@@ -152,13 +175,14 @@ def test_with_no_audio_device_a_run_goes_the_same_silently(display):
 def test_a_double_click_on_the_moon_starts_one_run(scene, display):
     left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
     x, y = SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16
+    counter = FrameCounter(display)
+    counter.mark()
     display.click(x, y, hold=0.02)
     time.sleep(0.05)
     display.click(x, y, hold=0.02)  # lands where the moon was: on the scene itself
-    clicked = time.monotonic()
     wait_until(lambda: sky_shows(display), timeout=2, what="the run")
     wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
-    assert 4.2 < time.monotonic() - clicked < 5.0
+    assert_one_run(counter)  # a second run would have repainted the whole window again
     time.sleep(1.0)
     assert idle_scene_shows(display), "no second run follows"
 

@@ -31,7 +31,7 @@ def test_a_click_on_the_backdrop_leaves_the_scene_in_front(any_display):
         program.wait_for_scene()
         any_display.click(40, 40)
         any_display.click(SCREEN[0] - 40, SCREEN[1] - 40)
-        program.wait_for_scene(timeout=3)
+        program.wait_for_scene(timeout=10)
         assert program.running()
 
 

@@ -2,6 +2,8 @@
 // window system (pointers, for one). The server goes when the object does.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace kelmoth::testing {
@@ -13,15 +15,20 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // ":N", or empty if no server could be started.
+    // ":N" once the server takes clients; empty if it never did.
     const std::string& name() const { return name_; }
+    // Why it did not: what was awaited, and what the server printed.
+    const std::string& failure() const { return failure_; }
 
 private:
-    bool start();  // one try: true once the server takes clients
+    void start();
+    void fail(const std::string& awaited);
     void stop();
 
-    int server_ = -1;  // its process id
+    pid_t server_ = -1;
+    int server_output_ = -1;  // the server's stdout and stderr, kept in a file
     std::string name_;
+    std::string failure_;
 };
 
 }  // namespace kelmoth::testing

@@ -15,15 +15,25 @@ struct Point {
 };
 
 // The range's outline, left to right. The summit's two columns 310 and 311
-// are the highest anywhere: a peak at x 311 whose flanks fall 1.5 px a pixel,
-// so both column centres sit at y 455.75 and their neighbours 1.5 px lower.
-// The peak's height and slope are chosen so that, after JPEG compression,
-// the summit's columns still cross half the sky's blue between rows 455 and
-// 456 with a clear margin, and their neighbours below row 456.
+// are the highest anywhere: a peak at x 311 whose flanks fall to y 461 over
+// seven pixels, so both column centres sit at y 455.9 and their neighbours
+// about three quarters of a pixel lower. With the edge's softness below, the peak's height
+// and slope are chosen so that, after JPEG compression, the summit's columns
+// are sky down to row 453, fade over rows 454 to 458 (crossing half the sky's
+// blue between rows 455 and 456) and are solid black from row 459.
+constexpr double kSummitX = 311.0;
+constexpr double kSummitFlank = 7.0;
+constexpr double kFlankFoot = 461.0;
+constexpr double kSummitColumnsTop = 455.9;
+// The peak that puts the columns' centres, half a pixel down either flank,
+// at that height.
+constexpr double kSummitPeak =
+    (kSummitColumnsTop - 0.5 * kFlankFoot / kSummitFlank) / (1.0 - 0.5 / kSummitFlank);
 constexpr std::array kOutline{
     Point{0, 562},   Point{22, 552},  Point{48, 536},  Point{80, 516},  Point{112, 507}, Point{138, 514},
     Point{160, 528}, Point{182, 534}, Point{205, 521}, Point{232, 500}, Point{258, 484}, Point{281, 472},
-    Point{300, 463}, Point{307, 461.0}, Point{311, 455.0}, Point{315, 461.0}, Point{326, 466}, Point{345, 478},
+    Point{300, 463}, Point{kSummitX - kSummitFlank, kFlankFoot}, Point{kSummitX, kSummitPeak},
+    Point{kSummitX + kSummitFlank, kFlankFoot}, Point{326, 466}, Point{345, 478},
     Point{366, 490}, Point{388, 502}, Point{407, 499}, Point{425, 506}, Point{450, 522}, Point{478, 536},
     Point{505, 541}, Point{535, 538}, Point{565, 533}, Point{600, 529}, Point{640, 526}, Point{680, 525},
     Point{706, 523.5}, Point{731, 519}, Point{755, 524}, Point{780, 530}, Point{800, 536}};
@@ -31,19 +41,25 @@ constexpr std::array kOutline{
 // Landmarks that keep their outline height exactly: the left border, the hill
 // top, the summit, the shoulder and the ridge top. The roughness fades out
 // near them, over a wider reach around the summit.
-constexpr double kSummitX = 311.0;
 constexpr std::array kLandmarkX{0.0, 112.0, kSummitX, 407.0, 731.0};
 
 constexpr Rgba kSky{1, 0, 102, 255};
 // Rows over which the black fades in below the top edge.
-constexpr double kEdgeSoftness = 5.5;
+constexpr double kEdgeSoftness = 2.75;
 constexpr int kStarCount = 300;
 constexpr std::uint64_t kRoughnessSeed = 0x6d6f756e7461696eULL;
 constexpr std::uint64_t kStarSeed = 0x737461727279ULL;
-constexpr std::uint64_t kGrainSeed = 0x677261696eULL;
+// Of the seeds from 0x677261696e ("grain") whose picture encodes to the
+// file's exact size (`assetgen --grain-seeds 0x677261696e 1000` lists them),
+// the first whose summit keeps its rows of sky, edge and black by a clear
+// margin once decoded: JPEG's ringing shifts them by a few levels from seed
+// to seed.
+constexpr std::uint64_t kGrainSeed = 0x6772616b79ULL;
 // A faint grain keeps the flat sky from banding on screens and gives the
-// picture its weight as a photograph-like JPEG.
-constexpr double kGrain = 5.0;
+// picture its weight as a photograph-like JPEG: at this strength its
+// encodings come to about the file's size, give or take a hundred bytes, and
+// the seed picks the one of exactly that size.
+constexpr double kGrain = 5.12;
 
 double outline_at(double x) {
     const auto after = std::upper_bound(kOutline.begin(), kOutline.end(), x,
@@ -92,9 +108,10 @@ double landmark_calm(double x) {
     return calm;
 }
 
-// How much of pixel (x, y) the mountains cover, 0 to 1.
-double mountain_cover(const std::vector<double>& tops, int x, int y) {
-    return std::clamp((y + 0.5 - tops[static_cast<std::size_t>(x)]) / kEdgeSoftness + 0.5, 0.0, 1.0);
+// How much of a pixel in row y the mountains cover, 0 to 1, where their top
+// edge stands at `top` in its column.
+double mountain_cover(double top, int y) {
+    return std::clamp((y + 0.5 - top) / kEdgeSoftness + 0.5, 0.0, 1.0);
 }
 
 struct Colour {
@@ -147,16 +164,14 @@ std::vector<double> column_tops() {
     return tops;
 }
 
-}  // namespace
+// The night before its grain: where the range stands and the stars' light.
+struct Night {
+    std::vector<double> tops = column_tops();
+    std::vector<Colour> light = std::vector<Colour>(static_cast<std::size_t>(kBackgroundWidth * kBackgroundHeight));
+};
 
-double mountain_top(double x) {
-    static const Roughness roughness;
-    return outline_at(x) + landmark_calm(x) * roughness(x);
-}
-
-Image background_image() {
-    const std::vector<double> tops = column_tops();
-    std::vector<Colour> light(static_cast<std::size_t>(kBackgroundWidth * kBackgroundHeight));
+Night starry_night() {
+    Night night;
     Rng rng(kStarSeed);
     for (int placed = 0; placed < kStarCount;) {
         const double x = rng.uniform(0.0, kBackgroundWidth);
@@ -169,20 +184,24 @@ Image background_image() {
         const double reach = glint + 4.0;
         const auto first = static_cast<std::ptrdiff_t>(std::max(0.0, x - reach));
         const auto last = static_cast<std::ptrdiff_t>(std::min(kBackgroundWidth - 1.0, x + reach));
-        const double highest_top = *std::min_element(tops.begin() + first, tops.begin() + last + 1);
+        const double highest_top = *std::min_element(night.tops.begin() + first, night.tops.begin() + last + 1);
         if (y + reach >= highest_top - kEdgeSoftness) continue;
-        draw_star(light, x, y, brightness, glint, colour);
+        draw_star(night.light, x, y, brightness, glint, colour);
         ++placed;
     }
+    return night;
+}
 
-    Rng grain(kGrainSeed);
+Image with_grain(const Night& night, std::uint64_t grain_seed) {
+    Rng grain(grain_seed);
     Image image(kBackgroundWidth, kBackgroundHeight);
     for (int y = 0; y < kBackgroundHeight; ++y) {
         for (int x = 0; x < kBackgroundWidth; ++x) {
-            const Colour& l = light[static_cast<std::size_t>(y * kBackgroundWidth + x)];
-            const double open = 1.0 - mountain_cover(tops, x, y);
+            const Colour& l = night.light[static_cast<std::size_t>(y * kBackgroundWidth + x)];
+            const double top = night.tops[static_cast<std::size_t>(x)];
+            const double open = 1.0 - mountain_cover(top, y);
             // No grain just above the mountains, so their edge stays clean.
-            const double calm = std::clamp((tops[static_cast<std::size_t>(x)] - 6.0 - y) / 8.0, 0.0, 1.0);
+            const double calm = std::clamp((top - 6.0 - y) / 8.0, 0.0, 1.0);
             const double speck = kGrain * calm * grain.triangular();
             const auto channel = [&](double sky, double add) {
                 return static_cast<std::uint8_t>(std::lround(std::clamp(sky + speck + add, 0.0, 255.0) * open));
@@ -193,6 +212,24 @@ Image background_image() {
     return image;
 }
 
+}  // namespace
+
+double mountain_top(double x) {
+    static const Roughness roughness;
+    return outline_at(x) + landmark_calm(x) * roughness(x);
+}
+
+Image background_image() { return with_grain(starry_night(), kGrainSeed); }
+
 std::vector<std::uint8_t> background_jpeg() { return jpeg_file(background_image()); }
+
+std::vector<std::uint64_t> grain_seeds_for_size(std::size_t bytes, std::uint64_t first, int count) {
+    const Night night = starry_night();
+    std::vector<std::uint64_t> found;
+    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(count); ++seed) {
+        if (jpeg_file(with_grain(night, seed)).size() == bytes) found.push_back(seed);
+    }
+    return found;
+}
 
 }  // namespace kelmoth::assetgen
