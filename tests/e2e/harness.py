@@ -210,7 +210,8 @@ class VirtualDisplay:
 
 class FrameCounter:
     """Counts the scene window's repaints through the X DAMAGE extension: the
-    distinct server times (in ms) at which the window's pixels changed."""
+    distinct server times (in ms) at which the window's pixels changed, and
+    whether the whole window changed then."""
 
     def __init__(self, display):
         self.x = display.x
@@ -219,9 +220,8 @@ class FrameCounter:
                      if (w.get_geometry().width, w.get_geometry().height) == SCENE)
         self.damage = scene.damage_create(damage.DamageReportRawRectangles)
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
-        self.times = []  # server times of repaints, in ms
-        self.whole = []  # server times of repaints of the whole window
-        self.since = 0  # where in `whole` the measured span begins
+        self.repaints = []  # [server time in ms, whole window?], in order
+        self.since = 0  # where in `repaints` the measured span begins
 
     def drain(self):
         """Takes in the repaints reported so far."""
@@ -230,33 +230,42 @@ class FrameCounter:
             event = self.x.next_event()
             if event.type != self.event_type:
                 continue
-            if not self.times or event.timestamp != self.times[-1]:
-                self.times.append(event.timestamp)
-            if (event.area.width, event.area.height) == SCENE:
-                self.whole.append(event.timestamp)
+            whole = (event.area.width, event.area.height) == SCENE
+            if self.repaints and self.repaints[-1][0] == event.timestamp:
+                self.repaints[-1][1] |= whole
+            else:
+                self.repaints.append([event.timestamp, whole])
 
     @property
     def frames(self):
-        return len(self.times)
+        return len(self.repaints)
 
     def mark(self):
         """Begins a span to measure with the repaints still to come."""
         self.drain()
-        self.since = len(self.whole)
+        self.since = len(self.repaints)
+
+    def run(self):
+        """The repaint times of the run since the mark: from the click's
+        (the moon and the prompt hidden), the one just before the run's first
+        frame, which paints the whole background, to the clear at its end,
+        which paints the whole window black."""
+        measured = self.repaints[self.since:]
+        wholes = [i for i, (_, whole) in enumerate(measured) if whole]
+        if len(wholes) < 2 or wholes[0] == 0:
+            raise AssertionError(f"no whole run among the repaints since the mark: {measured}")
+        return [t for t, _ in measured[wholes[0] - 1:wholes[-1] + 1]]
 
     def run_length(self):
-        """A run's length in seconds, by the X server's clock, from the
-        repaints of the whole window since the mark: the run's first frame,
-        one 10 ms frame interval after the click, paints the whole
-        background, and the clear at its end the whole black."""
-        return (self.whole[-1] - self.whole[self.since]) / 1000 + 0.010
+        """A run's length in seconds, by the X server's clock."""
+        times = self.run()
+        return (times[-1] - times[0]) / 1000
 
     def stalls(self, at_least=45):
-        """The gaps of `at_least` ms or more between the repaints of the
-        measured span: times when the program or the server did not run."""
-        first, last = self.whole[self.since], self.whole[-1]
-        repaints = [t for t in self.times if first <= t <= last]
-        return [b - a for a, b in zip(repaints, repaints[1:]) if b - a >= at_least]
+        """The gaps of `at_least` ms or more between the run's repaints:
+        times when the program or the server did not get to run."""
+        times = self.run()
+        return [b - a for a, b in zip(times, times[1:]) if b - a >= at_least]
 
 
 class Screenshot:
@@ -306,7 +315,7 @@ class Program:
         self.printed = Output()
         self.process = subprocess.Popen(
             [binary()], env=self.environment, stdin=subprocess.DEVNULL,
-            stdout=self.printed.file, stderr=subprocess.STDOUT)
+            stdout=self.printed.file, stderr=subprocess.STDOUT, preexec_fn=default_interrupt)
         return self
 
     def __exit__(self, *exc):
@@ -323,6 +332,14 @@ class Program:
 
     def running(self):
         return self.process.poll() is None
+
+    def exit_code(self, timeout=10.0):
+        """Waits for the program to end and gives its exit status."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"timed out after {timeout} s waiting for the program to end; "
+                               f"{self.state()}") from None
 
     def output(self):
         """All the program printed so far, stdout and stderr together."""
@@ -384,6 +401,13 @@ def prompt_pixels(shot):
     """Pale-green pixels of the prompt around its place in the scene."""
     left, top = SCENE_ORIGIN[0] + 347, SCENE_ORIGIN[1] + 261
     return shot.count(is_prompt_green, (left - 20, top - 10, left + 140, top + 30))
+
+
+def default_interrupt():
+    """Interrupts end the program as they would started from a terminal, also
+    when the tests themselves run in the background, where the shell ignores
+    SIGINT for them and their children."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 def stop(process, grace=3.0):

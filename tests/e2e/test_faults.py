@@ -24,7 +24,7 @@ def test_a_close_request_to_either_window_ends_the_program_and_leaves_nothing_be
     with Program(display, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene()
         close_request(display, which)
-        assert program.process.wait(5) == 0
+        assert program.exit_code(5) == 0
         assert program.output() == ""
     assert display.mapped_windows() == []
 
@@ -34,7 +34,7 @@ def test_losing_the_display_ends_the_program_with_one_clear_line():
         program.wait_for_scene()
         display.server.kill()
         display.server.wait()
-        code = program.process.wait(5)
+        code = program.exit_code(5)
         assert code > 0, "an exit, not a crash by a signal"
         lines = program.output().strip().splitlines()
         assert lines == ["kelmoth: lost the connection to the display"], lines

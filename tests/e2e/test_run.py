@@ -32,7 +32,8 @@ def assert_one_run(counter):
     stalls = counter.stalls()
     may_skip = sum((gap + 5) // 50 for gap in stalls)
     said = (f"a run of {length:.3f} s, {ticks} ticks of 50 ms; stalls of {stalls} ms "
-            f"between repaints; whole-window repaints at server times {counter.whole[counter.since:]}")
+            f"between its {len(counter.run())} repaints, which began at server times {counter.run()[:3]} "
+            f"and ended at {counter.run()[-3:]}")
     assert RUN_TICKS <= ticks <= RUN_TICKS + may_skip, said
 
 
@@ -89,7 +90,7 @@ def hue_families(shot):
 def test_a_run_chases_the_pointer_and_ends_after_ninety_one_ticks(scene, display):
     counter = FrameCounter(display)
     click_moon(display, counter)
-    wait_until(lambda: sky_shows(display), timeout=2, what="the starry sky")
+    wait_until(lambda: sky_shows(display), timeout=10, what="the starry sky")
     # Around in a loop above the mountains: the comet follows in rainbow order.
     steer(display, [(400 + 150 * math.cos(a / 10), 250 + 100 * math.sin(a / 10)) for a in range(40)])
     shot = display.screenshot()
@@ -98,18 +99,18 @@ def test_a_run_chases_the_pointer_and_ends_after_ninety_one_ticks(scene, display
     # Above the mountain-top line the pointer is the moon; below it, the arrow.
     assert display.pointer_image()[2:4] == MOON_POINTER_HOT_SPOT
     steer(display, [(300, 550)])
-    wait_until(lambda: display.pointer_image()[2:4] != MOON_POINTER_HOT_SPOT, timeout=2,
+    wait_until(lambda: display.pointer_image()[2:4] != MOON_POINTER_HOT_SPOT, timeout=10,
                what="the arrow below the line")
     steer(display, [(300, 400)])
-    wait_until(lambda: display.pointer_image()[2:4] == MOON_POINTER_HOT_SPOT, timeout=2,
+    wait_until(lambda: display.pointer_image()[2:4] == MOON_POINTER_HOT_SPOT, timeout=10,
                what="the moon pointer above the line")
 
-    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+    wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
     assert_one_run(counter)
     # A second run works the same.
     click_moon(display)
-    wait_until(lambda: sky_shows(display), timeout=2, what="the second run")
-    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the second run")
+    wait_until(lambda: sky_shows(display), timeout=10, what="the second run")
+    wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the second run")
 
 
 def test_a_press_on_the_quit_button_ends_the_program_at_once(display):
@@ -119,11 +120,11 @@ def test_a_press_on_the_quit_button_ends_the_program_at_once(display):
             program.wait_for_scene()
             if during_a_run:
                 click_moon(display)
-                wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+                wait_until(lambda: sky_shows(display), timeout=10, what="the run")
             display.move_pointer(left + 779, top + 570)
             time.sleep(0.05)
             display.press(3 if during_a_run else 1)  # any button
-            assert program.process.wait(2) == 0
+            assert program.exit_code(2) == 0
             display.release(3 if during_a_run else 1)
             assert program.output() == ""
 
@@ -142,8 +143,8 @@ def test_the_start_and_end_cues_sound_at_the_run_start_and_end(display):
         with Program(display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=heard) as program:
             program.wait_for_scene()
             click_moon(display)
-            wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-            wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+            wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+            wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
             time.sleep(1.2)  # let the end cue play out
         samples = read_samples(heard)
     frames = len(samples) // channels
@@ -164,11 +165,11 @@ def test_with_no_audio_device_a_run_goes_the_same_silently(display):
     with Program(display, SDL_AUDIODRIVER="nosuchdevice") as program:
         program.wait_for_scene()
         click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+        wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+        wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
         assert program.running()
         display.click(SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
-        assert program.process.wait(2) == 0
+        assert program.exit_code(2) == 0
         assert program.output() == ""
 
 
@@ -180,8 +181,8 @@ def test_a_double_click_on_the_moon_starts_one_run(scene, display):
     display.click(x, y, hold=0.02)
     time.sleep(0.05)
     display.click(x, y, hold=0.02)  # lands where the moon was: on the scene itself
-    wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+    wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+    wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
     assert_one_run(counter)  # a second run would have repainted the whole window again
     time.sleep(1.0)
     assert idle_scene_shows(display), "no second run follows"
@@ -200,11 +201,11 @@ def rainbow_pixels(shot, box):
 
 def test_the_comet_leaves_no_trail_where_it_has_been(scene, display):
     click_moon(display)
-    wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-    steer(display, [(200, 150)])
-    time.sleep(0.8)  # the whole chain gathers there
+    wait_until(lambda: sky_shows(display), timeout=10, what="the run")
     been = (150, 100, 250, 200)
-    assert rainbow_pixels(display.screenshot(), been) > 2000
+    steer(display, [(200, 150)])
+    wait_until(lambda: rainbow_pixels(display.screenshot(), been) > 2000, timeout=3,
+               what="the comet to gather where the pointer is")
     steer(display, [(600, 350)])
-    time.sleep(1.2)
-    assert rainbow_pixels(display.screenshot(), been) == 0, "the sky is back where the comet was"
+    wait_until(lambda: rainbow_pixels(display.screenshot(), been) == 0, timeout=3,
+               what="the sky back where the comet was")

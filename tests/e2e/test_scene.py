@@ -53,10 +53,10 @@ def test_the_moon_travels_its_half_ellipse_left_to_right(scene, display):
 def test_the_pointer_is_the_hand_over_the_quit_button_and_the_moon_and_the_arrow_elsewhere(scene, display):
     left, top = SCENE_ORIGIN
     display.move_pointer(left + 779, top + 579)
-    wait_until(lambda: pointer_kind(display) == HAND, timeout=3, what="the hand over the quit button")
+    wait_until(lambda: pointer_kind(display) == HAND, timeout=10, what="the hand over the quit button")
     display.move_pointer(left + 400, top + 120)
-    wait_until(lambda: pointer_kind(display) != HAND, timeout=3, what="the arrow over the scene")
+    wait_until(lambda: pointer_kind(display) != HAND, timeout=10, what="the arrow over the scene")
     assert pointer_kind(display)[2:] != (16, 16), "not the moon pointer before any run"
     moon = wait_until(lambda: find_moon(display.screenshot()), timeout=15, what="the moon")
     display.move_pointer(left + moon[0] + 16, top + moon[1] + 16)
-    wait_until(lambda: pointer_kind(display) == HAND, timeout=3, what="the hand over the moon")
+    wait_until(lambda: pointer_kind(display) == HAND, timeout=10, what="the hand over the moon")

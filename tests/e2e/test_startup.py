@@ -50,5 +50,5 @@ def test_sigterm_and_sigint_end_it_cleanly(display):
         with Program(display, SDL_AUDIODRIVER="dummy") as program:
             program.wait_for_scene()
             program.process.send_signal(sig)
-            assert program.process.wait(5) == 0
+            assert program.exit_code(5) == 0
             assert display.mapped_windows() == []
