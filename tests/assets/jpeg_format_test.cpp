@@ -67,7 +67,7 @@ TEST(BackgroundJpeg, HoldsOnlyTheBaselineSegmentsInOrder) {
     EXPECT_EQ(markers, (std::vector<int>{0xE0, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
     // After the scan's header only coded data follows: every 0xFF in it is a
     // stuffed byte, up to the closing EOI, so no marker hides behind the scan.
-    const Segment& scan = header_segments(jpeg).back();
+    const Segment scan = header_segments(jpeg).back();
     const auto data_begin = static_cast<std::size_t>(scan.body.data() + scan.body.size() - jpeg.data());
     for (std::size_t at = data_begin; at + 2 < jpeg.size(); ++at) {
         if (jpeg[at] == 0xFF) {
