@@ -11,14 +11,17 @@ KELMOTH_BUILD_PACKAGES=(
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, and
-# Python with its X bindings for the end-to-end tests.
+# for the fuzzers and sanitizers, a virtual X display, a window manager,
+# Python with its X bindings for the end-to-end tests, and the tools that
+# build and check the Debian package (dpkg-shlibdeps, lintian, the desktop
+# entry's and the software centres' validators, man).
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_BUILD_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   xvfb openbox python3 python3-xlib python3-pytest imagemagick
+  dpkg-dev binutils lintian appstream desktop-file-utils man-db
 )
 
 # Installs every package of the named list that is not installed yet.
