@@ -84,6 +84,12 @@ code=$(run --frobnicate)
   grep -q '^Usage: kelmoth' "$scratch/err" && [ ! -s "$scratch/out" ] &&
   pass "a bad argument: exit 2, named, with the usage" || fail "--frobnicate: exit $code, out: $(cat "$scratch/out"), err: $(cat "$scratch/err")"
 
+# One version everywhere: the package's, the version record's (--version),
+# the newest release of the listing and the manual page's.
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.example.zarvane.metainfo.xml" &&
+  zcat "$root/usr/share/man/man6/kelmoth.6.gz" | grep -q "^\.TH KELMOTH 6 .* \"Zarvane $version\"" &&
+  pass "the listing and the manual page name version $version" || fail "the listing or the manual page names another version than $version"
+
 echo "== the manual page"
 page=$(MANPATH="$root/usr/share/man" MANWIDTH=80 man --warnings kelmoth 2>"$scratch/man.err" | sed 's/.\x08//g') || true
 if echo "$page" | head -1 | grep -q '^KELMOTH(6)' && echo "$page" | grep -q -- '--scale N' && [ ! -s "$scratch/man.err" ]; then
