@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a task needs from Debian's packages, if anything is missing.
-# Sourced by run.sh (the build set) and by test.sh and bench.sh (the test set).
+# Sourced by run.sh (the build set), package.sh (the package set) and by
+# test.sh and bench.sh (the test set).
 set -euo pipefail
 
 # Building and running the toy: compiler, CMake, SDL2 and a font.
@@ -10,15 +11,24 @@ KELMOTH_BUILD_PACKAGES=(
   libx11-dev
 )
 
-# Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, and
-# Python with its X bindings for the end-to-end tests.
-KELMOTH_TEST_PACKAGES=(
+# Packaging it: dpkg-shlibdeps works out the package's dependencies.
+KELMOTH_PACKAGE_PACKAGES=(
   "${KELMOTH_BUILD_PACKAGES[@]}"
+  dpkg-dev
+)
+
+# Testing it as well: the asset generator's JPEG library, GoogleTest, clang
+# for the fuzzers and sanitizers, a virtual X display, a window manager,
+# Python with its X bindings for the end-to-end tests, and the tools that
+# check the Debian package (lintian, the desktop entry's and the software
+# centres' validators, man).
+KELMOTH_TEST_PACKAGES=(
+  "${KELMOTH_PACKAGE_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   xvfb openbox python3 python3-xlib python3-pytest imagemagick
+  binutils lintian appstream desktop-file-utils man-db
 )
 
 # Installs every package of the named list that is not installed yet.

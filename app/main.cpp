@@ -1,5 +1,5 @@
-// Program start: open the display, build the window services, bind the
-// handlers to their events and run the loop until the program ends.
+// Program start: read the arguments, open the display, build the window services,
+// bind the handlers to their events and run the loop until the program ends.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/display_loss.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
@@ -90,8 +92,10 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kelmoth;
+    const CommandLine command_line = parse_command_line(argc, argv);
+    if (command_line.action != CommandAction::Start) return answer(command_line, std::cout, std::cerr);
     Libraries libraries;
     if (!libraries.ready()) {
         std::fprintf(stderr, "kelmoth: cannot start: %s\n", libraries.error().c_str());

@@ -2,17 +2,20 @@
 // the program carries exactly those bytes, and its ADPCM coding agrees with
 // SDL's decoder.
 #include "tests/assets/decoded_asset.h"
+#include "tests/assets/dib_reader.h"
 #include "tools/assetgen/assetgen.h"
 #include "tools/assetgen/ms_adpcm.h"
 #include "tools/assetgen/sounds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <unistd.h>
 
 namespace kelmoth::assets::testing {
@@ -43,7 +46,7 @@ TEST(AssetGenerator, RewritesEveryCommittedAssetByteForByte) {
         ++compared;
     }
     fs::remove_all(out);
-    EXPECT_EQ(compared, 9);
+    EXPECT_EQ(compared, 15);
 }
 
 TEST(AssetGenerator, TheProgramCarriesTheCommittedFiles) {
@@ -85,24 +88,124 @@ TEST(AssetGenerator, AdpcmCodingAgreesWithSdlAndStaysCloseToTheSignal) {
     }
 }
 
-TEST(DesktopIntegration, IconPngsShowTheMoonAndTheEntryNamesTheProgram) {
-    for (int size : {16, 32}) {
+// FNV-1a, 64 bits.
+std::uint64_t fingerprint(Bytes bytes) {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ULL;
+    return h;
+}
+
+TEST(DesktopIntegration, TheDesignsMoonIconStaysByteForByteWhatItIs) {
+    // The moon picture as the design has it, pinned: the desktop icons are
+    // drawn beside it and never replace it.
+    const Bytes moon = moon_picture();
+    EXPECT_EQ(moon.size(), 1078U);
+    EXPECT_EQ(fingerprint(moon), 0x3CE7E744C8411AD9ULL);
+    EXPECT_TRUE(same(moon, read_file(kAssetDir / "moon.ico")));
+    // The resource table's icon images are its two images, unchanged.
+    const Bytes large = palette_image(moon, 0).dib, small = palette_image(moon, 1).dib;
+    for (std::uint16_t id : {1, 30001}) EXPECT_TRUE(std::ranges::equal(find_resource(ResourceType::Icon, id)->bytes, large)) << id;
+    for (std::uint16_t id : {2, 30002}) EXPECT_TRUE(std::ranges::equal(find_resource(ResourceType::Icon, id)->bytes, small)) << id;
+}
+
+struct IconCase {
+    int size;
+    Picture picture;
+};
+
+std::vector<IconCase> desktop_icons() {
+    std::vector<IconCase> icons;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const auto png = read_file(kAssetDir / ("kelmoth-" + std::to_string(size) + ".png"));
-        const auto picture = decode_picture(png);
-        ASSERT_TRUE(picture.has_value()) << SDL_GetError();
-        EXPECT_EQ(picture->width, size);
-        const auto icon = decode_picture(icon_file_from_group(101));
-        ASSERT_TRUE(icon.has_value());
-        if (size == 32) {
-            for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
-                const Pixel &a = picture->pixels[i], &b = icon->pixels[i];
-                EXPECT_EQ(a.a != 0, b.a != 0) << "pixel " << i;
-                if (a.a != 0) {
-                    EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "pixel " << i;
+        auto picture = decode_picture(png);
+        EXPECT_TRUE(picture.has_value()) << size << ": " << SDL_GetError();
+        if (picture) icons.push_back({size, std::move(*picture)});
+    }
+    return icons;
+}
+
+bool lit(const Pixel& p) { return p.a != 0 && p.r == 255 && p.g == 255 && p.b >= 128; }
+
+TEST(DesktopIntegration, IconsAt16And32AreTheDesignsOwnMoonPixelForPixel) {
+    for (const IconCase& icon : desktop_icons()) {
+        if (icon.size != 16 && icon.size != 32) continue;
+        SCOPED_TRACE(icon.size);
+        const PaletteImage design = palette_image(moon_picture(), icon.size == 32 ? 0 : 1);
+        ASSERT_EQ(design.width, icon.size);
+        for (int y = 0; y < icon.size; ++y) {
+            for (int x = 0; x < icon.size; ++x) {
+                const Pixel& p = icon.picture.at(x, y);
+                ASSERT_EQ(p.a == 0, design.transparent(x, y)) << x << "," << y;
+                if (p.a != 0) {
+                    const std::uint32_t rgb = (std::uint32_t{p.r} << 16U) | (std::uint32_t{p.g} << 8U) | p.b;
+                    EXPECT_EQ(rgb, design.colour(x, y)) << x << "," << y;
                 }
             }
         }
     }
+}
+
+TEST(DesktopIntegration, EveryIconIsTheSameMoonDrawnAtItsOwnSize) {
+    const auto icons = desktop_icons();
+    ASSERT_EQ(icons.size(), 8U);
+    for (const IconCase& icon : icons) {
+        SCOPED_TRACE(icon.size);
+        const int n = icon.size;
+        ASSERT_EQ(icon.picture.width, n);
+        ASSERT_EQ(icon.picture.height, n);
+        // The disc fills the square: its coverage within 3% of the circle's.
+        double covered = 0;
+        int partial = 0, lit_left = n, lit_right = -1, lit_flat = 0;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const Pixel& p = icon.picture.at(x, y);
+                covered += p.a / 255.0;
+                partial += p.a != 0 && p.a != 255 ? 1 : 0;
+                if (lit(p)) {
+                    lit_flat += p.b == 128 && p.a == 255 ? 1 : 0;
+                    lit_left = std::min(lit_left, x);
+                    lit_right = std::max(lit_right, x);
+                }
+            }
+        }
+        EXPECT_NEAR(covered, std::numbers::pi * n * n / 4, 0.03 * n * n);
+        // The lit oval's edges at x 6.8 and 29.2 of 32, in proportion at
+        // every size, to the pixel.
+        EXPECT_NEAR(lit_left, 6.8 / 32 * n, 1.0);
+        EXPECT_NEAR(lit_right + 1, 29.2 / 32 * n, 1.0);
+        if (n <= 32) {
+            // A palette drawing at this very size: hard edges, and the lit
+            // part a checkerboard of yellow and white, one pixel a square,
+            // which no stretched picture keeps.
+            EXPECT_EQ(partial, 0);
+            for (int y = 0; y < n; ++y) {
+                for (int x = 0; x < n; ++x) {
+                    const Pixel& p = icon.picture.at(x, y);
+                    if (lit(p)) {
+                        EXPECT_EQ(p.b, (x + y) % 2 == 0 ? 0 : 255) << x << "," << y;
+                    }
+                }
+            }
+        } else {
+            // Drawn smooth: edges by coverage (a ring of partly clear
+            // pixels about the disc's circumference), no blocks of a
+            // stretched smaller picture.
+            EXPECT_GT(partial, 2 * n);
+            // The lit oval one flat colour, the dither's (255, 255, 128).
+            EXPECT_NEAR(lit_flat, std::numbers::pi * 11.2 * 13.2 / 1024 * n * n, 0.03 * n * n);
+            int differs_from_left_neighbour = 0;
+            for (int y = 0; y < n; ++y) {
+                for (int x = 1; x < n; ++x) {
+                    const Pixel &a = icon.picture.at(x - 1, y), &b = icon.picture.at(x, y);
+                    differs_from_left_neighbour += (a.a != b.a || a.r != b.r || a.b != b.b) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(differs_from_left_neighbour, 2 * n) << "at least the disc's and the oval's edges on every row";
+        }
+    }
+}
+
+TEST(DesktopIntegration, TheEntryNamesTheProgramItsIconAndItsWindowClass) {
     std::ifstream in(kAssetDir / "zarvane.desktop");
     std::map<std::string, std::string> keys;
     for (std::string line; std::getline(in, line);) {
@@ -112,6 +215,9 @@ TEST(DesktopIntegration, IconPngsShowTheMoonAndTheEntryNamesTheProgram) {
     EXPECT_EQ(keys["Exec"], "kelmoth");
     EXPECT_EQ(keys["Icon"], "kelmoth");
     EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["StartupWMClass"], "kelmoth");
+    EXPECT_NE(keys["Comment"], keys["Name"]);
+    EXPECT_FALSE(keys["Keywords"].empty());
 }
 
 }  // namespace

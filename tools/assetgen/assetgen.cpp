@@ -9,11 +9,12 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace kelmoth::assetgen {
 
 std::vector<GeneratedFile> generate_assets() {
-    return {
+    std::vector<GeneratedFile> files{
         {"background.jpg", background_jpeg()},
         {"quit.ico", icon_file({quit_image()})},
         {"hand.cur", cursor_file(hand_image(), kHandHotX, kHandHotY)},
@@ -21,9 +22,12 @@ std::vector<GeneratedFile> generate_assets() {
         {"start.wav", start_sound_wave()},
         {"end.wav", end_sound_wave()},
         {"version.bin", version_record_bytes()},
-        {"kelmoth-16.png", png_file(to_rgba(moon_image(16)))},
-        {"kelmoth-32.png", png_file(to_rgba(moon_image(32)))},
     };
+    // The desktop's application icons.
+    for (int size : kDesktopIconSizes) {
+        files.push_back({"kelmoth-" + std::to_string(size) + ".png", png_file(moon_icon(size))});
+    }
+    return files;
 }
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

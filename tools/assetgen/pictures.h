@@ -11,6 +11,14 @@ constexpr int kHandHotY = 0;
 
 IconImage quit_image();          // 32 x 32, 8-bit
 IconImage hand_image();          // 32 x 32, 1-bit
-IconImage moon_image(int size);  // 32 or 16, 4-bit
+IconImage moon_image(int size);  // 4-bit, any size to 32 (the program carries 32 and 16)
+
+// The sizes of the application icon installed for the desktop.
+constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// The moon drawn at `size` pixels for the desktop: up to 32, the palette
+// drawing above (at 16 and 32 exactly the program's own icon); above, the
+// same shapes drawn smooth, with edges by coverage and the lit part in the
+// colour its yellow and white dither shows.
+Image moon_icon(int size);
 
 }  // namespace kelmoth::assetgen

@@ -1,4 +1,4 @@
-// PNG files (RGBA, 8 bits a channel) with stored deflate blocks: no
+// PNG files (RGBA, 8 bits a channel), deflated by our own plain coder: no
 // compression library, and the same bytes on every machine.
 #pragma once
 

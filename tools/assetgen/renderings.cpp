@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace kelmoth::assetgen {
 namespace {
@@ -133,6 +134,10 @@ void write_renderings(const std::filesystem::path& directory) {
     put("hand.png", enlarged(to_rgba(hand_image()), 8));
     put("moon32.png", enlarged(to_rgba(moon_image(32)), 8));
     put("moon16.png", enlarged(to_rgba(moon_image(16)), 16));
+    for (int size : kDesktopIconSizes) {
+        const std::string name = "icon" + std::to_string(size) + ".png";
+        put(name.c_str(), enlarged(moon_icon(size), std::max(1, 256 / size)));
+    }
     put("start_sound.png", clip_plot(decode_ms_adpcm_wave(start_sound_wave())));
     put("end_sound.png", clip_plot(decode_ms_adpcm_wave(end_sound_wave())));
 }
