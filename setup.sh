@@ -11,14 +11,15 @@ KELMOTH_BUILD_PACKAGES=(
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, and
-# Python with its X bindings for the end-to-end tests.
+# for the fuzzers and sanitizers, a virtual X display, a window manager, a
+# sound server with its recorder, and Python with its X bindings for the
+# end-to-end tests.
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_BUILD_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox python3 python3-xlib python3-pytest imagemagick
+  xvfb openbox pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
 )
 
 # Installs every package of the named list that is not installed yet.
