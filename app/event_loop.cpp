@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/display_loss.h"
+#include "app/x11_crossings.h"
 
 namespace kelmoth {
 
@@ -65,6 +66,7 @@ void dispatch(const std::function<void()>& handler) {
 }
 
 void EventLoop::run() {
+    for (Window window : {Window::Form1, Window::Form2}) ignore_crossing_events(services_.sdl_window(window));
     std::array<SDL_Event, kBatchSize> batch;
     while (!services_.ended()) {
         const int timeout = milliseconds_to_next_deadline();

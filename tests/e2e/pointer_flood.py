@@ -5,7 +5,8 @@ process of its own so the test that starts it keeps its own pace.
 
 Prints "flooding" once the first moves are sent. On SIGUSR1 it moves to
 (QUIT_X, QUIT_Y), presses and releases the first button there, prints
-"pressed", and goes on flooding; SIGTERM ends it."""
+"pressed N" with N the moves a second it managed so far, and goes on
+flooding; SIGTERM ends it."""
 
 import signal
 import sys
@@ -27,6 +28,7 @@ def main():
     per_slot = max(1, round(rate * SLOT))
     next_slot = time.monotonic()
     moves = 0
+    began = time.monotonic()
     while True:
         for _ in range(per_slot):
             tx, ty = (x1, y1) if moves % 2 == 0 else (x2, y2)
@@ -38,7 +40,7 @@ def main():
             xtest.fake_input(x, X.ButtonPress, 1)
             xtest.fake_input(x, X.ButtonRelease, 1)
             x.flush()
-            print("pressed", flush=True)
+            print(f"pressed {moves / (time.monotonic() - began):.0f}", flush=True)
         x.flush()
         if moves == per_slot:
             print("flooding", flush=True)
