@@ -11,7 +11,8 @@ KELMOTH_BUILD_PACKAGES=(
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, a
+# for the fuzzers and sanitizers, a virtual X display, a window manager, the
+# session-bus launcher (so a start without a bus is tested as users meet it), a
 # sound server with its recorder, and Python with its X bindings for the
 # end-to-end tests.
 KELMOTH_TEST_PACKAGES=(
@@ -19,7 +20,7 @@ KELMOTH_TEST_PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
+  xvfb openbox dbus-x11 pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
 )
 
 # Installs every package of the named list that is not installed yet.

@@ -44,6 +44,10 @@ Libraries::Libraries() {
         error_ = kNoDisplay;
         return;
     }
+    if (const auto shortage = resource_shortage("")) {
+        error_ = *shortage;
+        return;
+    }
     never_launch_session_bus();
     // Plain window surfaces: no hidden switch to an OpenGL window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -17,10 +17,11 @@ namespace {
 
 constexpr std::size_t kLongestShownName = 60;
 
-// What a start takes at the most: the display's connections, the font files
-// fontconfig reads, the sound device. Fewer free than this and the libraries
-// fail with messages about something else.
-constexpr rlim_t kDescriptorsNeeded = 32;
+// What a start takes beyond stdin, stdout and stderr: the display's
+// connection, SDL's second one for its wake-ups, a font file at a time.
+// Fewer free than this and the libraries fail with messages about something
+// else (fontconfig's own among them).
+constexpr rlim_t kDescriptorsNeeded = 3;
 
 // Free descriptors below the process's limit, or nullopt if the limit is too
 // high to be the trouble.

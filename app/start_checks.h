@@ -23,8 +23,9 @@ bool display_answers(std::chrono::milliseconds patience);
 // the address at nothing instead.
 void never_launch_session_bus();
 
-// If the process has run out of file descriptors or memory, says so (the
-// libraries then fail with messages that hide the cause).
+// If the process is out of file descriptors, or `library_message` says it
+// is out of memory, says so in words (the libraries fail with messages that
+// hide the cause). With no message, checks the descriptors alone.
 std::optional<std::string> resource_shortage(std::string_view library_message);
 
 }  // namespace kelmoth

@@ -415,3 +415,5 @@ class SilentServer:
         self.listener.close()
         for connection in self.accepted:
             connection.close()
+        if os.path.exists(self.path):
+            os.unlink(self.path)
