@@ -40,7 +40,7 @@ public:
     // Whether the device is open now (for tests and benchmarks).
     bool device_open() const;
 
-    static constexpr std::chrono::milliseconds kStopWait{50};
+    static constexpr std::chrono::milliseconds kStopWait{20};
     static constexpr std::chrono::milliseconds kLatestStart{500};
 
     struct Shared;
