@@ -31,9 +31,13 @@ std::string request_name(Display* display, const XErrorEvent& error) {
 
 int request_refused(Display* display, XErrorEvent* error) {
     if (ending) return 0;
-    // SDL wakes its event wait with a message sent to one of the program's
-    // windows; one sent just as a window goes finds it gone. The wake-up is
-    // not needed then.
+    // SDL wakes its event wait with a message it sends, on a second
+    // connection, to one of the program's windows, also from inside the wait
+    // itself. When an event that ends the program (a close request, Alt+F4)
+    // arrives that way, the server may read the window's destruction on the
+    // main connection before the message on the other: the message finds no
+    // window, and Xlib reports it when SDL closes that connection at exit.
+    // No wake-up is needed by then.
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     char what[256] = "";
     XGetErrorText(display, error->error_code, what, sizeof what);
