@@ -152,6 +152,7 @@ void SoundPlayer::Shared::run() {
     lock.lock();
     done = true;
     stopped.notify_all();
+    SDL_TLSCleanup();  // SDL's per-thread error text, kept for threads it did not start
 }
 
 SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {

@@ -10,7 +10,7 @@ import time
 
 from Xlib import X
 
-from harness import (SCENE_ORIGIN, Screenshot, is_prompt_green, resident_kilobytes, stop,
+from harness import (SCENE_ORIGIN, Program, Screenshot, is_prompt_green, resident_kilobytes, stop,
                      wait_until)
 from test_run import click_moon
 
@@ -27,7 +27,20 @@ def prompt_is_back(display):
     return Screenshot(raw.data, 160, 40).count(is_prompt_green, (0, 0, 160, 40)) > 150
 
 
-def test_edge_crossings_by_the_thousand_starve_neither_the_run_nor_memory_nor_the_quit(scene, display):
+def without_quarantine():
+    """AddressSanitizer's options with its quarantine of freed blocks off: in
+    the sanitizer build it would grow resident memory by itself."""
+    options = [o for o in os.environ.get("ASAN_OPTIONS", "").split(":") if o]
+    return ":".join(options + ["quarantine_size_mb=0", "thread_local_quarantine_size_kb=0"])
+
+
+def test_edge_crossings_by_the_thousand_starve_neither_the_run_nor_memory_nor_the_quit(display):
+    with Program(display, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS=without_quarantine()) as program:
+        program.wait_for_scene()
+        flood_during_a_run(display, program)
+
+
+def flood_during_a_run(display, scene):
     clicked = click_moon(display)
     inside = (SCENE_ORIGIN[0] + 400, SCENE_ORIGIN[1] + 200)
     outside = (SCENE_ORIGIN[0] + 400, SCENE_ORIGIN[1] - 30)
