@@ -38,19 +38,24 @@ def a_run_with_its_cues_recorded(display, server, path):
     return sounds_in(left_channel(path), gap=0.5)
 
 
-def test_each_runs_cues_are_heard_also_after_the_sound_server_restarts(display, tmp_path):
+def test_the_cues_are_heard_once_a_sound_server_is_there_and_after_it_restarts(display, tmp_path):
     server = SoundServer(str(tmp_path))
-    with server, Program(display, **server.environment()) as program:
+    with Program(display, **server.environment()) as program:
         program.wait_for_scene()
-        for turn in ("first run", "after a restart of the server"):
-            if turn != "first run":
-                server.stop()
-                server.start()
-            heard = a_run_with_its_cues_recorded(display, server, str(tmp_path / f"{turn}.raw"))
-            assert len(heard) == 2, (turn, heard)
-            (start_begins, start_ends), (end_begins, _) = heard
-            assert 1.5 < start_ends - start_begins < 2.0, (turn, heard)  # the start cue, 1.9 s
-            assert 4.3 < end_begins - start_begins < 4.8, (turn, heard)  # the end cue, at the run's end
+        # A first run with no server at all: silent.
+        click_moon(display)
+        wait_until(lambda: sky_shows(display), timeout=2, what="the silent run")
+        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the silent run")
+        with server:
+            for turn in ("server started", "server restarted"):
+                if turn == "server restarted":
+                    server.stop()
+                    server.start()
+                heard = a_run_with_its_cues_recorded(display, server, str(tmp_path / f"{turn}.raw"))
+                assert len(heard) == 2, (turn, heard)
+                (start_begins, start_ends), (end_begins, _) = heard
+                assert 1.5 < start_ends - start_begins < 2.0, (turn, heard)  # the start cue, 1.9 s
+                assert 4.3 < end_begins - start_begins < 4.8, (turn, heard)  # the end cue, at the run's end
         assert program.running(), program.output()
     assert program.output() == ""
 
