@@ -18,16 +18,17 @@ KELMOTH_PACKAGE_PACKAGES=(
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager,
-# Python with its X bindings for the end-to-end tests, and the tools that
-# check the Debian package (lintian, the desktop entry's and the software
-# centres' validators, man).
+# for the fuzzers and sanitizers, a virtual X display, a window manager, the
+# session-bus launcher (so a start without a bus is tested as users meet it),
+# a sound server with its recorder, Python with its X bindings for the
+# end-to-end tests, and the tools that check the Debian package (lintian, the
+# desktop entry's and the software centres' validators, man).
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_PACKAGE_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox python3 python3-xlib python3-pytest imagemagick
+  xvfb openbox dbus-x11 pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
 )
 

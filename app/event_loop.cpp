@@ -1,7 +1,12 @@
 #include "app/event_loop.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
+
+#include "app/display_loss.h"
+#include "app/x11_crossings.h"
 
 namespace kelmoth {
 
@@ -61,15 +66,44 @@ void dispatch(const std::function<void()>& handler) {
 }
 
 void EventLoop::run() {
+    for (Window window : {Window::Form1, Window::Form2}) ignore_crossing_events(services_.sdl_window(window));
+    std::array<SDL_Event, kBatchSize> batch;
     while (!services_.ended()) {
-        SDL_Event event;
         const int timeout = milliseconds_to_next_deadline();
-        if (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) {
-            handle(event);
-            while (!services_.ended() && SDL_PollEvent(&event)) handle(event);
+        if (timeout < 0 ? SDL_WaitEvent(&batch[0]) : SDL_WaitEventTimeout(&batch[0], timeout)) {
+            // What else is queued, up to a batch, without reading more from
+            // the display: the timers get their turn before the next batch.
+            const int more = SDL_PeepEvents(&batch[1], kBatchSize - 1, SDL_GETEVENT, SDL_FIRSTEVENT,
+                                            SDL_LASTEVENT);
+            handle_batch(std::span(batch.data(), 1 + static_cast<std::size_t>(std::max(more, 0))));
         }
         if (!services_.ended()) fire_due_timers();
         services_.present();
+    }
+    display_failures_expected();  // the windows go from here on
+}
+
+void EventLoop::handle_batch(std::span<const SDL_Event> events) {
+    std::array<EventKind, kBatchSize> kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = kind_of(events[i]);
+    const std::vector<bool> wanted = events_to_handle(std::span(kinds.data(), events.size()));
+    for (std::size_t i = 0; i < events.size() && !services_.ended(); ++i)
+        if (wanted[i]) handle(events[i]);
+}
+
+EventKind EventLoop::kind_of(const SDL_Event& event) const {
+    if (event.type == SDL_MOUSEMOTION)
+        return services_.window_of(event.motion.windowID) == Window::Form1 ? EventKind::SceneMove
+                                                                            : EventKind::PointerOther;
+    if (event.type != SDL_WINDOWEVENT) return EventKind::Other;
+    const bool over_scene = services_.window_of(event.window.windowID) == Window::Form1;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+            return over_scene ? EventKind::SceneLeave : EventKind::PointerOther;
+        case SDL_WINDOWEVENT_ENTER:
+            return EventKind::PointerOther;
+        default:
+            return EventKind::Other;
     }
 }
 

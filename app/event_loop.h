@@ -1,11 +1,15 @@
-// The one loop of the program: it reads SDL's events, turns each into a call
-// of the handler bound to it, runs the timers as deadlines, and sleeps in the
-// window system's wait in between. No threads, no busy waiting.
+// The one loop of the program: it reads SDL's events in batches, turns each
+// into a call of the handler bound to it (pointer moves merged, see
+// app/event_batch.h), runs the timers as deadlines after every batch, and
+// sleeps in the window system's wait in between. However fast events come,
+// due timers fire, and the queue is emptied faster than it fills.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
+#include "app/event_batch.h"
 #include "app/sdl_services.h"
 
 namespace kelmoth {
@@ -34,6 +38,11 @@ public:
     void run();
 
 private:
+    // Events read in one go before the timers get their turn.
+    static constexpr int kBatchSize = 256;
+
+    void handle_batch(std::span<const SDL_Event> events);
+    EventKind kind_of(const SDL_Event& event) const;
     void handle(const SDL_Event& event);
     void handle_window_event(const SDL_WindowEvent& event);
     void handle_button(const SDL_MouseButtonEvent& event, bool pressed);

@@ -1,96 +1,20 @@
-// Program start: read the arguments, open the display, build the window services,
-// bind the handlers to their events and run the loop until the program ends.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
+// Program start: read the arguments, open the display, build the window
+// services, bind the handlers to their events and run the loop until the
+// program ends.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <string>
 
 #include "app/command_line.h"
 #include "app/display_loss.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
+#include "app/libraries.h"
+#include "app/start_windows.h"
 #include "app/startup.h"
 #include "chain/pointer_tracking.h"
 #include "chain/step_chain.h"
 #include "orbit/orbit.h"
 #include "run/comet_run.h"
-
-namespace {
-
-// Drivers that show nothing on any screen.
-bool is_headless(const char* driver) {
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
-// Whether the environment names a display at all. Without one, SDL would
-// fall back to a driver that shows nothing.
-bool display_named() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
-constexpr const char* kNoDisplay = "no display to show the windows on (is DISPLAY set?)";
-
-// The window system's libraries, started and stopped once.
-class Libraries {
-public:
-    Libraries() {
-        if (!display_named()) {
-            error_ = kNoDisplay;
-            return;
-        }
-        // Plain window surfaces: no hidden switch to an OpenGL window.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // A click that also activates the scene still counts as a click.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // An X display that cannot be opened is the whole answer: do not go
-        // on to try other window systems.
-        const char* x_display = std::getenv("DISPLAY");
-        if (x_display && *x_display && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error_ = x_display ? std::string("cannot open the display ") + x_display + ": " + SDL_GetError()
-                               : std::string(SDL_GetError());
-            return;
-        }
-        video_ = true;
-        if (is_headless(SDL_GetCurrentVideoDriver())) {
-            error_ = kNoDisplay;
-            return;
-        }
-        if ((IMG_Init(IMG_INIT_JPG) & IMG_INIT_JPG) == 0 || TTF_Init() != 0) {
-            error_ = SDL_GetError();
-            return;
-        }
-        ready_ = true;
-    }
-    ~Libraries() {
-        if (ready_) {
-            TTF_Quit();
-            IMG_Quit();
-        }
-        if (video_) SDL_Quit();
-        FcFini();  // the prompt's font was looked up through fontconfig
-    }
-    bool ready() const { return ready_; }
-    const std::string& error() const { return error_; }
-
-private:
-    bool video_ = false;
-    bool ready_ = false;
-    std::string error_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace kelmoth;
@@ -126,13 +50,8 @@ int main(int argc, char** argv) {
             },
     };
 
-    end_when_display_lost();
-    try {
-        services.start();
-    } catch (const RaisedError& error) {
-        report(error);
-        return 1;
-    }
+    handle_display_failures();
+    if (!start_windows(services)) return 1;
     EventLoop(services, std::move(handlers)).run();
     return 0;
 }

@@ -39,6 +39,8 @@ public:
     const layout::ControlStates& controls() const { return controls_; }
     // Which of the program's windows an SDL window id belongs to, if any.
     std::optional<Window> window_of(Uint32 window_id) const;
+    // The SDL window of one of the program's windows, if it exists.
+    SDL_Window* sdl_window(Window window) const { return window == Window::Form1 ? form1_.get() : form2_.get(); }
     // Shows what changed since the last call.
     void present();
     // The window system asks for a window's pixels again.

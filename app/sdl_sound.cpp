@@ -1,99 +1,195 @@
 #include "app/sdl_sound.h"
 
-#include <cstring>
-#include <memory>
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/sound_clip.h"
 
 namespace kelmoth::sdl {
 
 namespace {
 
-// The clips' own format: the device is opened in it and SDL converts for the
-// hardware.
-constexpr int kClipRate = 22050;
-constexpr Uint8 kClipChannels = 2;
-constexpr Uint16 kDeviceBufferFrames = 1024;
+using Clock = std::chrono::steady_clock;
 
-struct WavFree {
-    void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
+constexpr Uint16 kDeviceBufferFrames = 1024;
+// How often the thread looks at a playing device, and how long it keeps the
+// device open after the last sample left SDL's queue: the device's own
+// buffer and the server's still hold about a tenth of a second of it.
+constexpr std::chrono::milliseconds kPlayingLook{50};
+constexpr std::chrono::milliseconds kTail{250};
+
+std::atomic<bool> left_running{false};
+
+// libasound prints its complaints (no card, no configuration) straight to
+// stderr. SDL loads it on demand; loading it first, for good, lets its error
+// hook be set to say nothing.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_alsa_once() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set_handler) set_handler(quiet_alsa);
+    });
+}
+
+// A cue waiting for the thread: its samples (empty: just stop) and when it
+// was asked for.
+struct Cue {
+    std::vector<std::uint8_t> samples;
+    Clock::time_point asked_at;
 };
 
-std::uint32_t read_le32(const std::uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+// The open device, and SDL's audio with it: both opened for a clip and shut
+// when it is over, so nothing of the sound server is held while idle.
+class Device {
+public:
+    ~Device() { close(); }
+    bool open() {
+        if (id_ != 0) return true;
+        silence_alsa_once();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec wanted{};
+        wanted.freq = kDeviceRate;
+        wanted.format = kDeviceFormat;
+        wanted.channels = kDeviceChannels;
+        wanted.samples = kDeviceBufferFrames;
+        id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (id_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        SDL_PauseAudioDevice(id_, 0);
+        return true;
+    }
+    void close() {
+        if (id_ == 0) return;
+        SDL_CloseAudioDevice(std::exchange(id_, 0));
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    bool is_open() const { return id_ != 0; }
+    // The latest clip wins: what is still queued goes, under the device lock
+    // so the switch has no gap.
+    void replace_queue(const std::vector<std::uint8_t>& samples) {
+        SDL_LockAudioDevice(id_);
+        SDL_ClearQueuedAudio(id_);
+        if (!samples.empty()) SDL_QueueAudio(id_, samples.data(), static_cast<Uint32>(samples.size()));
+        SDL_UnlockAudioDevice(id_);
+    }
+    // Whether the device still plays: a lost server or card stops it.
+    bool working() const { return SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_PLAYING; }
+    bool drained() const { return SDL_GetQueuedAudioSize(id_) == 0; }
+
+private:
+    SDL_AudioDeviceID id_ = 0;
+};
 
 }  // namespace
 
-std::size_t riff_form_size(const std::uint8_t* image, std::size_t size) {
-    if (!image || size < 12) return 0;
-    if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return 0;
-    const std::uint64_t form = 8 + static_cast<std::uint64_t>(read_le32(image + 4));
-    return form <= size ? static_cast<std::size_t>(form) : 0;
+struct SoundPlayer::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;     // a cue or the end, for the thread
+    std::condition_variable stopped;  // the thread is done, for the destructor
+    std::optional<Cue> pending;
+    bool quit = false;
+    bool done = false;
+    std::atomic<bool> open{false};
+
+    void run();
+    void start(Device& device, Cue cue);
+};
+
+void SoundPlayer::Shared::start(Device& device, Cue cue) {
+    if (cue.samples.empty() && !device.is_open()) return;  // nothing plays, nothing to stop
+    if (!device.open()) return;                               // silence; the next cue tries again
+    open = true;
+    if (Clock::now() - cue.asked_at > kLatestStart) return;  // too late to mean anything
+    device.replace_queue(cue.samples);
+}
+
+void SoundPlayer::Shared::run() {
+    Device device;
+    constexpr auto kNotDrained = Clock::time_point::max();
+    Clock::time_point drained_since = kNotDrained;
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        if (pending) {
+            Cue cue = std::move(*std::exchange(pending, std::nullopt));
+            lock.unlock();
+            start(device, std::move(cue));
+            drained_since = kNotDrained;
+            lock.lock();
+            continue;
+        }
+        if (!device.is_open()) {
+            wake.wait(lock);
+            continue;
+        }
+        wake.wait_for(lock, kPlayingLook);
+        if (pending || quit) continue;
+        const auto now = Clock::now();
+        if (drained_since == kNotDrained && device.drained()) drained_since = now;
+        if (!device.working() || (drained_since != kNotDrained && now - drained_since >= kTail)) {
+            lock.unlock();
+            device.close();
+            open = false;
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    device.close();
+    open = false;
+    lock.lock();
+    done = true;
+    stopped.notify_all();
+    SDL_TLSCleanup();  // SDL's per-thread error text, kept for threads it did not start
+}
+
+SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
+    prepare_clip_decoding();
+    // The loop sleeps in SDL's event wait: device arrivals and losses are
+    // the player's business, not events to wake it for.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+    worker_ = std::thread([shared = shared_] { shared->run(); });
 }
 
 SoundPlayer::~SoundPlayer() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (device_ != 0 || unavailable_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool SoundPlayer::open_device() {
-    if (device_ != 0) return true;
-    if (unavailable_) return false;
-    unavailable_ = true;  // until the device is open
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec wanted{};
-    wanted.freq = kClipRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kClipChannels;
-    wanted.samples = kDeviceBufferFrames;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &device_spec_, 0);
-    if (device_ == 0) return false;
-    unavailable_ = false;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->quit = true;
+    shared_->pending.reset();
+    shared_->wake.notify_all();
+    if (shared_->stopped.wait_for(lock, kStopWait, [&] { return shared_->done; })) {
+        lock.unlock();
+        worker_.join();
+        return;
+    }
+    // Held by the sound system: the thread keeps its share of the state.
+    left_running = true;
+    worker_.detach();
 }
 
 bool SoundPlayer::play(const std::uint8_t* image, std::size_t size) {
-    if (!open_device()) return false;
-    // Whatever follows, the clip playing now stops: the latest cue wins, even
-    // one that turns out to be silence.
-    SDL_ClearQueuedAudio(device_);
-    const std::size_t form = riff_form_size(image, size);
-    if (form == 0) return false;
-
-    // MS ADPCM clips end in a short block; keep its frames.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropframe");
-    SDL_AudioSpec clip{};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image, static_cast<int>(form)), 1, &clip, &samples, &length))
-        return false;
-    std::unique_ptr<Uint8, WavFree> decoded(samples);
-    if (length == 0 || !samples) return false;  // a clip with no sound in it
-
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, clip.format, clip.channels, clip.freq,
-                                         device_spec_.format, device_spec_.channels, device_spec_.freq);
-    if (needed < 0) return false;
-    std::unique_ptr<Uint8[]> converted;
-    const Uint8* queued = decoded.get();
-    Uint32 queued_length = length;
-    if (needed > 0) {
-        converted.reset(new Uint8[static_cast<std::size_t>(length) * cvt.len_mult]);
-        std::memcpy(converted.get(), decoded.get(), length);
-        cvt.buf = converted.get();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) return false;
-        queued = converted.get();
-        queued_length = static_cast<Uint32>(cvt.len_cvt);
-    }
-
-    // The latest clip wins: drop what is still queued, under the device lock
-    // so the switch has no gap.
-    SDL_LockAudioDevice(device_);
-    SDL_ClearQueuedAudio(device_);
-    const bool queued_ok = SDL_QueueAudio(device_, queued, queued_length) == 0;
-    SDL_UnlockAudioDevice(device_);
-    return queued_ok;
+    Cue cue{decode_clip(image, size), Clock::now()};
+    const bool sounds = !cue.samples.empty();
+    std::lock_guard lock(shared_->mutex);
+    shared_->pending = std::move(cue);
+    shared_->wake.notify_all();
+    return sounds;
 }
+
+bool SoundPlayer::device_open() const { return shared_->open; }
+
+bool sound_left_running() { return left_running; }
 
 }  // namespace kelmoth::sdl

@@ -127,8 +127,10 @@ public:
                                  DeviceContext src, int sx, int sy, std::uint32_t rop) = 0;
     // Plays the RIFF WAVE image at the start of a block of `size` bytes held
     // in memory (bytes after the RIFF form are ignored). With kSndAsync it
-    // returns at once; a new clip stops the one playing. Returns non-zero if
-    // it plays; never throws. The bytes must stay valid while the clip sounds.
+    // returns at once, never waiting on the sound system; a new clip stops the
+    // one playing. Returns non-zero if the clip holds sound it can play (a
+    // device that is missing or too slow to open leaves it silent all the
+    // same); never throws. The bytes must stay valid while the clip sounds.
     virtual std::int32_t play_sound(const std::uint8_t* riff_image, std::size_t size,
                                     std::uint32_t flags) = 0;
 

@@ -6,8 +6,11 @@ import os
 import select
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 from Xlib import X, display as xdisplay
@@ -423,3 +426,140 @@ def stop(process, grace=3.0):
 
 def have(tool):
     return shutil.which(tool) is not None
+
+
+def resident_kilobytes(process):
+    """The resident memory of a running process, in kB."""
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for process {process.pid}")
+
+
+class SoundServer:
+    """A PulseAudio server of the test's own, on a private runtime folder, whose
+    one sink is a null sink: its monitor records what the program plays."""
+
+    RATE, CHANNELS = 22050, 2
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.socket = os.path.join(folder, "native")
+        self.log_path = os.path.join(folder, "pulseaudio.log")
+        self.process = None
+        self.recorders = []
+
+    def environment(self):
+        """What the program needs to play on this server and nowhere else."""
+        return {"PULSE_SERVER": f"unix:{self.socket}", "XDG_RUNTIME_DIR": self.folder,
+                "HOME": self.folder}
+
+    def start(self):
+        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=self.folder)
+        env.pop("PULSE_SERVER", None)
+        with open(self.log_path, "ab") as log:
+            self.process = subprocess.Popen(
+                ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                 "--disable-shm=yes", "--system=false", "--log-target=stderr",
+                 "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
+                 "-L", "module-null-sink sink_name=heard rate=22050 channels=2"],
+                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
+
+        def answers():
+            if self.process.poll() is not None:
+                raise RuntimeError("pulseaudio ended: " + self.log())
+            return subprocess.run(["pactl", "info"], env=dict(os.environ, **self.environment()),
+                                  capture_output=True).returncode == 0
+        wait_until(answers, timeout=20, step=0.1, what="pulseaudio to answer on " + self.socket)
+        return self
+
+    def stop(self):
+        for recorder, _ in self.recorders:
+            stop(recorder)
+        self.recorders = []
+        stop(self.process)
+
+    def log(self):
+        """What the server printed."""
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def record(self, path):
+        """Starts recording the null sink's monitor into `path` (raw 16-bit stereo)."""
+        output = open(path, "wb")
+        recorder = subprocess.Popen(
+            ["parec", "--device=heard.monitor", "--raw", "--format=s16le",
+             f"--rate={self.RATE}", f"--channels={self.CHANNELS}", "--latency-msec=20"],
+            env=dict(os.environ, **self.environment()), stdout=output, stderr=subprocess.PIPE)
+        output.close()
+        self.recorders.append((recorder, path))
+        return recorder
+
+    def stop_recording(self):
+        """Ends every recording; returns each one's samples of the left channel."""
+        heard = []
+        for recorder, path in self.recorders:
+            stop(recorder)
+            err = recorder.stderr.read().decode(errors="replace")
+            recorder.stderr.close()
+            with open(path, "rb") as raw:
+                data = raw.read()
+            if not data and err:
+                raise RuntimeError(f"parec recorded nothing: {err}")
+            frames = struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
+            heard.append(frames[0::self.CHANNELS])
+        self.recorders = []
+        return heard
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+def sounds_in(samples, rate=SoundServer.RATE, loud=2000, gap=0.3):
+    """The stretches of sound in a recording: (start, end) in seconds, stretches
+    closer than `gap` taken as one."""
+    stretches = []
+    for i, sample in enumerate(samples):
+        if abs(sample) > loud:
+            t = i / rate
+            if stretches and t - stretches[-1][1] < gap:
+                stretches[-1][1] = t
+            else:
+                stretches.append([t, t])
+    return [tuple(s) for s in stretches]
+
+
+class SilentServer:
+    """A socket that takes connections and never says a word: a hung server."""
+
+    def __init__(self, path):
+        self.path = path
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.accepted = []
+        self.thread = None
+
+    def __enter__(self):
+        self.listener.bind(self.path)
+        self.listener.listen(16)
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+        return self
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.accepted.append(connection)
+
+    def __exit__(self, *exc):
+        self.listener.close()
+        for connection in self.accepted:
+            connection.close()
+        if os.path.exists(self.path):
+            os.unlink(self.path)

@@ -1,5 +1,9 @@
 """What the program does when the world around it fails or asks it to go."""
 
+import os
+import signal
+import time
+
 import pytest
 from Xlib import X
 from Xlib.protocol import event
@@ -38,3 +42,52 @@ def test_losing_the_display_ends_the_program_with_one_clear_line():
         assert code > 0, "an exit, not a crash by a signal"
         lines = program.output().strip().splitlines()
         assert lines == ["kelmoth: lost the connection to the display"], lines
+
+
+def processes_on(display, names):
+    """Running processes of these names started for this display."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                name = comm.read().strip()
+            if name not in names:
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"DISPLAY={display.name}".encode() in environ.read().split(b"\0"):
+                    found.append((int(pid), name))
+        except OSError:
+            pass  # gone meanwhile
+    return found
+
+
+def test_with_no_session_bus_it_starts_at_once_and_leaves_no_bus_behind(display, tmp_path):
+    buses = {"dbus-launch", "dbus-daemon"}
+    before = set(processes_on(display, buses))  # left by earlier servers of the same number
+    program = Program(display, SDL_AUDIODRIVER="dummy", HOME=str(tmp_path / "no-home"))
+    for name in ("XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"):
+        program.environment.pop(name, None)
+    started = time.monotonic()
+    with program:
+        program.wait_for_scene()
+        assert time.monotonic() - started < 2.0, "no wait for a session bus to be launched"
+        program.process.send_signal(signal.SIGTERM)
+        assert program.process.wait(5) == 0
+        assert program.output() == ""
+    assert set(processes_on(display, buses)) - before == set()
+
+
+def scene_window(display):
+    return next(w for w in display.root.query_tree().children
+                if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+
+
+def test_a_scene_window_destroyed_by_another_client_ends_the_program_with_one_line(display):
+    with Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene()
+        scene_window(display).destroy()
+        display.x.sync()
+        code = program.process.wait(5)
+        lines = program.output().strip().splitlines()
+        assert code == 1
+        assert len(lines) == 1 and lines[0].startswith("kelmoth: the display refused a request: "), lines

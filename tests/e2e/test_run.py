@@ -4,9 +4,6 @@ moon is clicked, the comet chases the pointer over the starry sky, and
 
 import colorsys
 import math
-import os
-import struct
-import tempfile
 import time
 
 from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, find_moon, prompt_pixels,
@@ -127,38 +124,6 @@ def test_a_press_on_the_quit_button_ends_the_program_at_once(display):
             assert program.exit_code(2) == 0
             display.release(3 if during_a_run else 1)
             assert program.output() == ""
-
-
-def read_samples(path):
-    with open(path, "rb") as raw:
-        data = raw.read()
-    return struct.unpack(f"<{len(data) // 2}h", data[: len(data) // 2 * 2])
-
-
-def test_the_start_and_end_cues_sound_at_the_run_start_and_end(display):
-    """SDL's disk driver writes what would be heard, in real time."""
-    rate, channels = 22050, 2
-    with tempfile.TemporaryDirectory() as folder:
-        heard = os.path.join(folder, "heard.raw")
-        with Program(display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=heard) as program:
-            program.wait_for_scene()
-            click_moon(display)
-            wait_until(lambda: sky_shows(display), timeout=10, what="the run")
-            wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
-            time.sleep(1.2)  # let the end cue play out
-        samples = read_samples(heard)
-    frames = len(samples) // channels
-    loud = [i for i in range(frames) if abs(samples[2 * i]) > 2000 or abs(samples[2 * i + 1]) > 2000]
-    assert loud, "nothing was heard"
-    # The device opens with the first cue: the start cue sounds from the start.
-    assert loud[0] / rate < 0.4
-    start_cue_end = max(i for i in loud if i / rate < 2.2)
-    assert 1.5 < start_cue_end / rate < 2.0, start_cue_end / rate
-    end_cue = [i for i in loud if i / rate > 2.2]
-    assert end_cue, "the end cue was not heard"
-    assert 4.3 < (end_cue[0] - loud[0]) / rate < 4.8, (end_cue[0] - loud[0]) / rate
-    peak = max(abs(samples[2 * i]) for i in end_cue)
-    assert peak > 30000, "the end cue reaches full scale"
 
 
 def test_with_no_audio_device_a_run_goes_the_same_silently(display):

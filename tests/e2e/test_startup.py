@@ -1,9 +1,14 @@
 """The program starts as a person sees it: black screen, the scene centred
 in front, and it stays in front whatever is clicked."""
 
+import os
+import resource
 import subprocess
+import time
 
-from harness import SCENE, SCENE_ORIGIN, SCREEN, Program, binary, quit_button_pixels
+import pytest
+
+from harness import SCENE, SCENE_ORIGIN, SCREEN, Program, SilentServer, binary, quit_button_pixels
 
 
 def is_black(rgb):
@@ -52,3 +57,35 @@ def test_sigterm_and_sigint_end_it_cleanly(display):
             program.process.send_signal(sig)
             assert program.exit_code(5) == 0
             assert display.mapped_windows() == []
+
+
+def descriptors_limited_to(count):
+    return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (count, count))
+
+
+@pytest.mark.parametrize("environment, limit, expected", [
+    ({"SDL_VIDEODRIVER": "offscreen"}, None, "SDL_VIDEODRIVER=offscreen names a video driver that shows no windows"),
+    ({"DISPLAY": ":" + "7" * 120000}, None, "(120001 characters)"),
+    ({}, descriptors_limited_to(5), "too few file descriptors"),
+], ids=["forced headless driver", "over-long DISPLAY", "no descriptors left"])
+def test_a_start_that_cannot_work_says_why_in_one_short_line(display, environment, limit, expected):
+    result = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy", **environment),
+                            capture_output=True, timeout=30, preexec_fn=limit)
+    lines = result.stderr.decode().strip().splitlines()
+    assert result.returncode == 1, lines
+    assert len(lines) == 1 and lines[0].startswith("kelmoth: cannot start: ") and expected in lines[0], lines
+    assert len(lines[0]) < 200, lines
+
+
+def test_a_display_that_never_answers_is_given_up_in_seconds_with_one_line(tmp_path):
+    number = next(n for n in range(900, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    os.makedirs("/tmp/.X11-unix", exist_ok=True)
+    with SilentServer(f"/tmp/.X11-unix/X{number}"):
+        started = time.monotonic()
+        result = subprocess.run([binary()], env={"PATH": "/usr/bin:/bin", "DISPLAY": f":{number}"},
+                                capture_output=True, timeout=30)
+        waited = time.monotonic() - started
+    lines = result.stderr.decode().strip().splitlines()
+    assert result.returncode == 1, lines
+    assert lines == [f"kelmoth: cannot start: the display :{number} does not answer"], lines
+    assert waited < 10, waited

@@ -1,22 +1,16 @@
 // The whole of the sound player's work before the device: the RIFF form
 // check, SDL's WAVE loader (with the truncation hint the player sets, so
 // MS ADPCM clips keep their short last block) and the conversion to the
-// device's format. SDL's dummy audio driver stands in for a sound card, so
-// every input goes all the way to the queue.
+// device's format.
 #include <bit>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
 
-#include "app/sdl_sound.h"
+#include "app/sound_clip.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
-
-kelmoth::sdl::SoundPlayer& player() {
-    static kelmoth::sdl::SoundPlayer the_player;
-    return the_player;
-}
 
 // SDL is the system's build and carries no coverage of its own. What its
 // loader made of an input (the reason it refused it, or the format and length
@@ -63,18 +57,12 @@ void* capped_realloc(void* block, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FUZZ_CHECK(SDL_SetMemoryFunctions(capped_malloc, capped_calloc, capped_realloc, std::free) == 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Open the device now: its one-time allocations are not an input's leak.
-    static const std::uint8_t kSilence[] = {
-        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-        1, 0, 2, 0, 0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0,
-        0, 0, 0, 0};
-    FUZZ_CHECK(player().play(kSilence, sizeof kSilence));
+    kelmoth::sdl::prepare_clip_decoding();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    player().play(data, size);  // silence is a fine answer; a crash or a leak is not
+    kelmoth::sdl::decode_clip(data, size);  // silence is a fine answer; a crash or a leak is not
     note_what_sdl_made_of(data, size);
     return 0;
 }

@@ -1,0 +1,27 @@
+// Which events of a batch read from the window system reach the handlers.
+//
+// A pointer sweeping over the scene's edge sends moves, leaves and enters by
+// the thousand a second; the handlers need only where the pointer is now.
+// Within each run of pointer events that nothing else interrupts, only the
+// last move over the scene goes on, and a leave after it (so the pointer's
+// last place inside and its going out are both seen). Presses, releases and
+// every other event keep their place and order.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace kelmoth {
+
+enum class EventKind {
+    SceneMove,     // the pointer moved over the scene
+    SceneLeave,    // the pointer left the scene
+    PointerOther,  // enters, moves over the backdrop: nothing to do
+    Other,         // everything else: handled in order, never dropped
+};
+
+// One flag per event of `kinds`: true where the event is to be handled.
+std::vector<bool> events_to_handle(std::span<const EventKind> kinds);
+
+}  // namespace kelmoth

@@ -1,0 +1,31 @@
+// The window system's libraries, started once at the program's start and
+// stopped once at its end.
+#pragma once
+
+#include <string>
+
+namespace kelmoth {
+
+class Libraries {
+public:
+    // Starts SDL's video, image and font libraries on the display the
+    // environment names. On failure ready() is false and error() says why in
+    // words for the person who started the program.
+    Libraries();
+    // Stops them again; if the sound player's thread was left stuck in the
+    // sound system, ends the process here instead (exit code 0), since SDL's
+    // audio cannot be shut down under it.
+    ~Libraries();
+    Libraries(const Libraries&) = delete;
+    Libraries& operator=(const Libraries&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool video_ = false;
+    bool ready_ = false;
+    std::string error_;
+};
+
+}  // namespace kelmoth

@@ -1,0 +1,31 @@
+// Checks made before and after the libraries start, so that a start that
+// cannot work stops at once with one line saying what is wrong.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelmoth {
+
+// A display name as it goes into a message: cut to a readable length.
+std::string shown_display_name(std::string_view name);
+
+// Whether the X display named by DISPLAY completes a connection within
+// `patience`. A server that accepts and never answers would otherwise hold
+// the start for ever; the attempt that does not end is left to the process's
+// end.
+bool display_answers(std::chrono::milliseconds patience);
+
+// With no session bus running, libdbus would launch one (a 3 s wait and a
+// daemon left behind) when SDL asks for it. The program needs none: point
+// the address at nothing instead.
+void never_launch_session_bus();
+
+// If the process is out of file descriptors, or `library_message` says it
+// is out of memory, says so in words (the libraries fail with messages that
+// hide the cause). With no message, checks the descriptors alone.
+std::optional<std::string> resource_shortage(std::string_view library_message);
+
+}  // namespace kelmoth

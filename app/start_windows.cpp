@@ -1,0 +1,26 @@
+#include "app/start_windows.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/event_loop.h"
+#include "app/start_checks.h"
+
+namespace kelmoth {
+
+bool start_windows(sdl::SdlServices& services) {
+    try {
+        services.start();
+        return true;
+    } catch (const RaisedError& error) {
+        if (const auto shortage = resource_shortage(error.description))
+            std::fprintf(stderr, "kelmoth: cannot start: %s\n", shortage->c_str());
+        else
+            report(error);
+    } catch (const std::bad_alloc&) {
+        std::fputs("kelmoth: cannot start: out of memory\n", stderr);
+    }
+    return false;
+}
+
+}  // namespace kelmoth
