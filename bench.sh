@@ -4,7 +4,7 @@
 # virtual display (CPU, memory, start-up, frame rate and timing).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-kelmoth_install_missing
+kelmoth_install_missing KELMOTH_TEST_PACKAGES
 kelmoth_build "$KELMOTH_ROOT/build-release" Release -DKELMOTH_BENCH=ON -DBUILD_TESTING=OFF
 
 echo "== one frame"

@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the toy need, from Debian's
-# packages, if anything is missing. Sourced by run.sh and test.sh.
+# Installs what a task needs from Debian's packages, if anything is missing.
+# Sourced by run.sh (the build set) and by test.sh and bench.sh (the test set).
 set -euo pipefail
 
-KELMOTH_PACKAGES=(
+# Building and running the toy: compiler, CMake, SDL2 and a font.
+KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libjpeg62-turbo-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev
+)
+
+# Testing it as well: the asset generator's JPEG library, GoogleTest, clang
+# for the fuzzers and sanitizers, a virtual X display, a window manager, and
+# Python with its X bindings for the end-to-end tests.
+KELMOTH_TEST_PACKAGES=(
+  "${KELMOTH_BUILD_PACKAGES[@]}"
+  libjpeg62-turbo-dev
+  libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   xvfb openbox python3 python3-xlib python3-pytest imagemagick
 )
 
+# Installs every package of the named list that is not installed yet.
+#   kelmoth_install_missing KELMOTH_BUILD_PACKAGES
 kelmoth_install_missing() {
+  local -n wanted=$1
   local missing=()
   local package
-  for package in "${KELMOTH_PACKAGES[@]}"; do
+  for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done

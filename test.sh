@@ -5,7 +5,7 @@
 # short fuzzing run of every parser.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-kelmoth_install_missing
+kelmoth_install_missing KELMOTH_TEST_PACKAGES
 
 echo "== fuzzing the parsers (10 s each)"
 "$KELMOTH_ROOT/tests/fuzz/run.sh" 10
