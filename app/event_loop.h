@@ -35,6 +35,7 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    void handle_key(const SDL_KeyboardEvent& event);
     void handle_window_event(const SDL_WindowEvent& event);
     void handle_button(const SDL_MouseButtonEvent& event, bool pressed);
     void handle_motion(const SDL_MouseMotionEvent& event);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/display_loss.h"
@@ -88,9 +89,16 @@ private:
     std::string error_;
 };
 
+// `--scale N`: the one option, read here until the program has a command line
+// of its own.
+std::optional<double> requested_scale(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--scale") == 0) return std::strtod(argv[2], nullptr);
+    return std::nullopt;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kelmoth;
     Libraries libraries;
     if (!libraries.ready()) {
@@ -99,7 +107,7 @@ int main() {
     }
 
     Form1 form;
-    sdl::SdlServices services;
+    sdl::SdlServices services(requested_scale(argc, argv));
     services.on_load = [&](Window window) {
         if (window == Window::Form2) Form2_Load(services);
         if (window == Window::Form1) Form1_Load(form, services);
@@ -124,11 +132,11 @@ int main() {
 
     end_when_display_lost();
     try {
-        services.start();
+        if (!services.start()) return 0;  // it runs already, and has come to the front
     } catch (const RaisedError& error) {
         report(error);
         return 1;
     }
     EventLoop(services, std::move(handlers)).run();
-    return 0;
+    return services.failed() ? 1 : 0;
 }
