@@ -7,18 +7,19 @@ set -euo pipefail
 KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev
+  libx11-dev libxrandr-dev
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, and
-# Python with its X bindings for the end-to-end tests.
+# for the fuzzers and sanitizers, a virtual X display, the window managers
+# and the panel the desktop tests run under (xfwm4 with a session bus of its
+# own), and Python with its X bindings for the end-to-end tests.
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_BUILD_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox python3 python3-xlib python3-pytest imagemagick
+  xvfb openbox fluxbox xfwm4 tint2 dbus-daemon python3 python3-xlib python3-pytest imagemagick
 )
 
 # Installs every package of the named list that is not installed yet.

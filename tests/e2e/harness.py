@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import xtest
 
 SCREEN = (1280, 1024)
@@ -36,13 +36,27 @@ def wait_until(condition, timeout=10.0, step=0.02, what="condition"):
     raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
 
 
-class VirtualDisplay:
-    """An Xvfb server, optionally with a light window manager on it."""
+# How each window manager is started: xfwm4 reads its settings over a
+# session bus of its own.
+MANAGER_COMMANDS = {
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+}
 
-    def __init__(self, window_manager=None):
+
+class VirtualDisplay:
+    """An Xvfb server, optionally with a light window manager and a tint2
+    panel on it; `size` and `depth` of its screen, and X resources
+    (e.g. "Xft.dpi:\t192\n") set before any program starts."""
+
+    def __init__(self, window_manager=None, size=SCREEN, depth=24, resources=None, panel=False):
         self.window_manager = window_manager
+        self.size = size
+        self.depth = depth
+        self.resources = resources
+        self.panel = panel
         self.server = None
         self.manager = None
+        self.panel_process = None
         self.x = None
         self.name = None
 
@@ -50,7 +64,7 @@ class VirtualDisplay:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.size[0]}x{self.size[1]}x{self.depth}", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
@@ -61,16 +75,29 @@ class VirtualDisplay:
         self.name = f":{number}"
         self.x = xdisplay.Display(self.name)
         self.x.xfixes_query_version()  # XFixes answers only once asked its version
+        if self.resources:
+            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                      self.resources.encode())
+            self.x.sync()
         if self.window_manager:
-            self.manager = subprocess.Popen(
-                [self.window_manager], env=self.environment(),
+            self.start_manager()
+        if self.panel:
+            self.panel_process = subprocess.Popen(
+                ["tint2"], env=self.environment(), start_new_session=True,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(self._manager_running, what=f"{self.window_manager} to manage the screen")
+            wait_until(self._panel_shows, what="the tint2 panel")
         return self
 
+    def start_manager(self):
+        command = MANAGER_COMMANDS.get(self.window_manager, [self.window_manager])
+        self.manager = subprocess.Popen(
+            command, env=self.environment(NO_AT_BRIDGE="1"), start_new_session=True,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._manager_running, timeout=20, what=f"{self.window_manager} to manage the screen")
+
     def __exit__(self, *exc):
-        for process in (self.manager, self.server):
-            stop(process)
+        for process in (self.panel_process, self.manager, self.server):
+            stop(process, group=process is not self.server)
         if self.x:
             try:
                 self.x.close()
@@ -78,9 +105,17 @@ class VirtualDisplay:
                 pass
 
     def _manager_running(self):
-        # A window manager owns the screen's WM_S0 selection.
-        atom = self.x.intern_atom("WM_S0")
-        return self.x.get_selection_owner(atom) != X.NONE
+        # A window manager owns the screen's WM_S0 selection, or names
+        # itself through _NET_SUPPORTING_WM_CHECK.
+        if self.manager.poll() is not None:
+            raise RuntimeError(f"{self.window_manager} ended with {self.manager.returncode}")
+        if self.x.get_selection_owner(self.x.intern_atom("WM_S0")) != X.NONE:
+            return True
+        check = self.root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+        return bool(check and check.value)
+
+    def _panel_shows(self):
+        return any(h <= 60 and w == self.size[0] for _, _, w, h in self.mapped_windows())
 
     def environment(self, **extra):
         env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
@@ -106,14 +141,44 @@ class VirtualDisplay:
     # -- eyes ---------------------------------------------------------------
     def screenshot(self):
         """The whole screen as a Screenshot."""
-        raw = self.root.get_image(0, 0, SCREEN[0], SCREEN[1], X.ZPixmap, 0xFFFFFFFF)
-        return Screenshot(raw.data, SCREEN[0], SCREEN[1])
+        return self.screenshot_of(0, 0, self.size[0], self.size[1])
+
+    def screenshot_of(self, left, top, width, height):
+        """A part of the screen as a Screenshot, whatever the depth."""
+        raw = self.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Screenshot(raw.data, width, height, self._decoder())
+
+    def _decoder(self):
+        if self.depth == 30:
+            def ten_bits(data, offset):
+                v = int.from_bytes(data[offset:offset + 4], "little")
+                return (v >> 22) & 0xFF, (v >> 12) & 0xFF, (v >> 2) & 0xFF
+            return ten_bits, 4
+        if self.depth == 8:  # the palette as it is now: programs fill it as they start
+            colours = [(c.red >> 8, c.green >> 8, c.blue >> 8)
+                       for c in self.x.screen().default_colormap.query_colors(list(range(256)))]
+            return (lambda data, offset: colours[data[offset]]), 1
+        return None
+
+    # -- where the scene shows, at the scale the program is expected to use
+    scale = 1
+
+    def scene_box(self):
+        """The scene window's (left, top, width, height) on the screen."""
+        width, height = round(SCENE[0] * self.scale), round(SCENE[1] * self.scale)
+        return (self.size[0] - width) // 2, (self.size[1] - height) // 2, width, height
+
+    def on_screen(self, x, y):
+        """A point in the design's pixels as a point on the screen."""
+        left, top, _, _ = self.scene_box()
+        return left + int(x * self.scale), top + int(y * self.scale)
 
     def quit_button_shows(self):
         """Whether the scene's red quit button is on screen; reads only its pixels."""
-        left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
-        raw = self.root.get_image(left, top, 32, 32, X.ZPixmap, 0xFFFFFFFF)
-        return Screenshot(raw.data, 32, 32).count(is_red, (0, 0, 32, 32)) > 300
+        left, top = self.on_screen(763, 563)
+        side = int(32 * self.scale)
+        shot = self.screenshot_of(left, top, side, side)
+        return shot.count(is_red, (0, 0, side, side)) > side * side * 0.3
 
     def pointer_image(self):
         """The pointer the X server shows now: (width, height, hot x, hot y, ARGB pixels)."""
@@ -142,13 +207,18 @@ class VirtualDisplay:
 
 
 class Screenshot:
-    def __init__(self, data, width, height):
+    def __init__(self, data, width, height, decoder=None):
         self.data = data
         self.width = width
         self.height = height
+        # (how to read one pixel, bytes a pixel) at depths other than 24
+        self.decoder = decoder
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y) of the screen."""
+        if self.decoder:
+            read, size = self.decoder
+            return read(self.data, (y * self.width + x) * size)
         offset = (y * self.width + x) * 4
         blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
         return red, green, blue
@@ -264,15 +334,28 @@ def prompt_pixels(shot):
     return shot.count(is_prompt_green, (left - 20, top - 10, left + 140, top + 30))
 
 
-def stop(process, grace=3.0):
-    if process is None or process.poll() is not None:
+def stop(process, grace=3.0, group=False):
+    """Ends a process we started; with `group`, everything in the session
+    it leads (a window manager's own helpers, a session bus)."""
+    if process is None:
         return
-    process.send_signal(signal.SIGTERM)
+    def send(sig):
+        try:
+            os.killpg(process.pid, sig) if group else process.send_signal(sig)
+        except ProcessLookupError:
+            pass
+    if process.poll() is not None:
+        if group:
+            send(signal.SIGKILL)  # helpers that outlived their leader
+        return
+    send(signal.SIGTERM)
     try:
         process.wait(grace)
     except subprocess.TimeoutExpired:
-        process.kill()
+        send(signal.SIGKILL)
         process.wait()
+    if group:
+        send(signal.SIGKILL)
 
 
 def have(tool):
