@@ -85,6 +85,19 @@ void scale_crisp(PixelBuffer source, int factor, const PixelRect& area,
     }
 }
 
+// A source row mixed across: each window column's two taps, once a row.
+struct MixedRow {
+    int source_row = -1;
+    std::vector<std::uint32_t> pixels;
+};
+
+void mix_across(const std::uint32_t* from, const std::vector<Tap>& columns, MixedRow& row, int source_row) {
+    row.pixels.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row.pixels[i] = mix(from[columns[i].first], from[columns[i].second], columns[i].weight);
+    row.source_row = source_row;
+}
+
 void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                   const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     const int width = area.width();
@@ -92,15 +105,22 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
     thread_local std::vector<Tap> columns;
     columns.resize(static_cast<std::size_t>(width));
     for (int i = 0; i < width; ++i) columns[i] = tap_for(area.left + i, scale, source.width);
+    // Neighbouring window rows mostly share source rows: each is mixed across once.
+    thread_local MixedRow mixed[2];
+    mixed[0].source_row = mixed[1].source_row = -1;
+    const auto mixed_row = [&](int source_row) -> const std::uint32_t* {
+        for (MixedRow& kept : mixed)
+            if (kept.source_row == source_row) return kept.pixels.data();
+        MixedRow& oldest = mixed[0].source_row < mixed[1].source_row ? mixed[0] : mixed[1];
+        mix_across(source.pixels + static_cast<std::ptrdiff_t>(source_row) * source.pitch, columns, oldest,
+                   source_row);
+        return oldest.pixels.data();
+    };
     for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
         const Tap rows = tap_for(y, scale, source.height);
-        const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch;
-        const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch;
-        for (int i = 0; i < width; ++i) {
-            const Tap& c = columns[i];
-            row[i] = mix(mix(upper[c.first], upper[c.second], c.weight),
-                         mix(lower[c.first], lower[c.second], c.weight), rows.weight);
-        }
+        const std::uint32_t* upper = mixed_row(rows.first);
+        const std::uint32_t* lower = mixed_row(rows.second);
+        for (int i = 0; i < width; ++i) row[i] = mix(upper[i], lower[i], rows.weight);
         converter.convert(row.data(), width, out);
     }
 }

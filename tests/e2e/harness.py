@@ -10,6 +10,7 @@ import tempfile
 import time
 
 from Xlib import X, Xatom, display as xdisplay
+from Xlib.error import XError
 from Xlib.ext import xtest
 
 SCREEN = (1280, 1024)
@@ -131,10 +132,13 @@ class VirtualDisplay:
         """Geometry (x, y, width, height) of every top-level window on screen."""
         found = []
         for child in self.root.query_tree().children:
-            attributes = child.get_attributes()
-            if attributes.map_state != X.IsViewable:
+            try:
+                attributes = child.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                g = child.get_geometry()
+            except XError:  # gone since the tree was read
                 continue
-            g = child.get_geometry()
             found.append((g.x, g.y, g.width, g.height))
         return found
 
