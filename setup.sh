@@ -19,7 +19,7 @@ KELMOTH_TEST_PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox fluxbox xfwm4 tint2 dbus-daemon python3 python3-xlib python3-pytest imagemagick
+  xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 dbus-daemon python3 python3-xlib python3-pytest imagemagick
 )
 
 # Installs every package of the named list that is not installed yet.

@@ -216,14 +216,23 @@ void watch_screen(SDL_Window* window) {
     if (!XGetWindowAttributes(x->display, root, &attributes)) return;
     // Added to what SDL already asks of the root window, never in place of it.
     XSelectInput(x->display, root, attributes.your_event_mask | StructureNotifyMask);
+    int event_base = 0, error_base = 0;
+    if (XRRQueryExtension(x->display, &event_base, &error_base))
+        XRRSelectInput(x->display, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     XFlush(x->display);
 }
 
 bool is_screen_change(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message.msg.x11.event;
-    return event.type == ConfigureNotify &&
-           event.xconfigure.window == DefaultRootWindow(event.xany.display);
+    XEvent event = message.msg.x11.event;
+    Display* display = event.xany.display;
+    int event_base = 0, error_base = 0;
+    if (XRRQueryExtension(display, &event_base, &error_base) &&
+        (event.type == event_base + RRScreenChangeNotify || event.type == event_base + RRNotify)) {
+        XRRUpdateConfiguration(&event);  // Xlib's idea of the screen's size follows
+        return true;
+    }
+    return event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display);
 }
 
 bool claim_display(SDL_Window* window) {

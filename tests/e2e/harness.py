@@ -49,8 +49,12 @@ class VirtualDisplay:
     panel on it; `size` and `depth` of its screen, and X resources
     (e.g. "Xft.dpi:\t192\n") set before any program starts."""
 
-    def __init__(self, window_manager=None, size=SCREEN, depth=24, resources=None, panel=False):
+    def __init__(self, window_manager=None, size=SCREEN, depth=24, resources=None, panel=False,
+                 resizable=False):
         self.window_manager = window_manager
+        # A screen that xrandr can resize: Xephyr, shown inside an Xvfb.
+        self.resizable = resizable
+        self.host = None
         self.size = size
         self.depth = depth
         self.resources = resources
@@ -62,18 +66,14 @@ class VirtualDisplay:
         self.name = None
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x{self.depth}", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            self.server.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.name = f":{number}"
+        if self.resizable:
+            self.host, host_name = start_server(["Xvfb", "-screen", "0", "1600x1200x24"])
+            self.server, self.name = start_server(
+                ["Xephyr", "-screen", f"{self.size[0]}x{self.size[1]}", "-resizeable"],
+                env={**os.environ, "DISPLAY": host_name})
+        else:
+            self.server, self.name = start_server(
+                ["Xvfb", "-screen", "0", f"{self.size[0]}x{self.size[1]}x{self.depth}"])
         self.x = xdisplay.Display(self.name)
         self.x.xfixes_query_version()  # XFixes answers only once asked its version
         if self.resources:
@@ -97,8 +97,8 @@ class VirtualDisplay:
         wait_until(self._manager_running, timeout=20, what=f"{self.window_manager} to manage the screen")
 
     def __exit__(self, *exc):
-        for process in (self.panel_process, self.manager, self.server):
-            stop(process, group=process is not self.server)
+        for process in (self.panel_process, self.manager, self.server, self.host):
+            stop(process, group=process in (self.panel_process, self.manager))
         if self.x:
             try:
                 self.x.close()
@@ -114,6 +114,13 @@ class VirtualDisplay:
             return True
         check = self.root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
         return bool(check and check.value)
+
+    def resize(self, width, height):
+        """Changes the screen's size with xrandr, as a user would."""
+        result = subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.environment(),
+                                capture_output=True, text=True, timeout=20)
+        assert result.returncode == 0, result.stderr
+        self.size = (width, height)
 
     def _panel_shows(self):
         return any(h <= 60 and w == self.size[0] for _, _, w, h in self.mapped_windows())
@@ -336,6 +343,23 @@ def prompt_pixels(shot):
     """Pale-green pixels of the prompt around its place in the scene."""
     left, top = SCENE_ORIGIN[0] + 347, SCENE_ORIGIN[1] + 261
     return shot.count(is_prompt_green, (left - 20, top - 10, left + 140, top + 30))
+
+
+def start_server(command, env=None):
+    """Starts an X server on a free display; returns it and the display's name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(command + ["-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_end,), env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        server.kill()
+        _, err = server.communicate()
+        raise RuntimeError(f"{command[0]} did not start: {err.decode(errors='replace')[-500:]}")
+    server.stderr.close()  # nothing more is read from it
+    return server, f":{number}"
 
 
 def stop(process, grace=3.0, group=False):

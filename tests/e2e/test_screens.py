@@ -133,3 +133,14 @@ def test_a_window_manager_started_later_leaves_both_windows_borderless():
         wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
                    what=f"{expected} among {display.mapped_windows()}")
         program.wait_for_scene(timeout=5)
+
+
+def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
+    with VirtualDisplay(resizable=True) as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        for size in [(1024, 768), (1600, 1200)]:
+            display.resize(*size)
+            expected = [(0, 0, *size), display.scene_box()]
+            wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
+                       what=f"{expected} among {display.mapped_windows()}")
+            program.wait_for_scene(timeout=5)
