@@ -37,6 +37,13 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
     return rb | ag;
 }
 
+// Two rows mixed pixel by pixel with one weight: a loop the compiler can
+// run several pixels at a time.
+void mix_rows(const std::uint32_t* __restrict upper, const std::uint32_t* __restrict lower,
+              std::uint32_t weight, std::uint32_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = mix(upper[i], lower[i], weight);
+}
+
 // For smooth scaling: the two source pixels either side of where a window
 // pixel's centre falls, and the weight of the second.
 struct Tap {
@@ -116,11 +123,30 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                    source_row);
         return oldest.pixels.data();
     };
+    if (scale < 1) {  // fewer window rows than source rows: mix down first, a whole row at once
+        const int first = columns.front().first, last = columns.back().second;
+        thread_local std::vector<std::uint32_t> down;
+        down.resize(static_cast<std::size_t>(last - first + 1));
+        for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
+            const Tap rows = tap_for(y, scale, source.height);
+            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
+            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
+            mix_rows(upper, lower, rows.weight, down.data(), static_cast<int>(down.size()));
+            const std::uint32_t* mixed_down = down.data() - first;
+            std::uint32_t* to = row.data();
+            for (int i = 0; i < width; ++i) {
+                const Tap& c = columns[static_cast<std::size_t>(i)];
+                to[i] = mix(mixed_down[c.first], mixed_down[c.second], c.weight);
+            }
+            converter.convert(row.data(), width, out);
+        }
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
         const Tap rows = tap_for(y, scale, source.height);
         const std::uint32_t* upper = mixed_row(rows.first);
         const std::uint32_t* lower = mixed_row(rows.second);
-        for (int i = 0; i < width; ++i) row[i] = mix(upper[i], lower[i], rows.weight);
+        mix_rows(upper, lower, rows.weight, row.data(), width);
         converter.convert(row.data(), width, out);
     }
 }

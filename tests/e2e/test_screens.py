@@ -69,11 +69,11 @@ def test_a_hidpi_screen_doubles_the_scene_its_pointers_and_their_hot_spots():
 
         # A click on the moon starts a run.
         left, top, _, _ = display.scene_box()
-        def moon():
+        def moon():  # sampled coarsely: the moon moves on while we look
             shot = display.screenshot_of(left, top, 1600, 700)
-            lit = [(x, y) for y in range(0, 700, 3) for x in range(0, 1600, 3)
+            lit = [(x, y) for y in range(0, 700, 8) for x in range(0, 1600, 8)
                    if min(shot.pixel(x, y)[:2]) > 200]
-            return lit[len(lit) // 2] if len(lit) > 20 else None
+            return lit[len(lit) // 2] if len(lit) > 8 else None
         x, y = wait_until(moon, timeout=20, what="the moon")
         display.click(left + x, top + y)
         sky = lambda: display.screenshot_of(left + 10, top + 10, 1, 1).pixel(0, 0)[2] > 60
