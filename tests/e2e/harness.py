@@ -41,6 +41,7 @@ def wait_until(condition, timeout=10.0, step=0.02, what="condition"):
 # session bus of its own.
 MANAGER_COMMANDS = {
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
 }
 
 

@@ -4,13 +4,18 @@ manager before it shows), the backdrop covers the whole
 screen (the panel too), the scene stays centred and in front, the task bar
 lists the toy once, and Escape quits. One program start per manager."""
 
+import os
+
 import pytest
 from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
 
 from harness import Program, VirtualDisplay, wait_until
 
-MANAGERS = [None, "openbox", "fluxbox", "xfwm4"]
+# KELMOTH_WINDOW_MANAGERS (names, comma-separated) tries others instead:
+# tools/try_window_manager.sh runs mutter this way.
+MANAGERS = [name or None for name in
+            os.environ.get("KELMOTH_WINDOW_MANAGERS", ",openbox,fluxbox,xfwm4").split(",")]
 
 
 @pytest.fixture(params=MANAGERS, ids=[m or "no-wm" for m in MANAGERS])
