@@ -97,6 +97,7 @@ void SdlServices::create_form2() {
     Surface icon = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Form2");
     SDL_SetWindowIcon(form2_.get(), icon.get());
     desktop::set_window_class(form2_.get());
+    desktop::mark_borderless(form2_.get());
     if (layout::kForm2.maximized) desktop::mark_full_screen(form2_.get());
     fit_to_screen();
 }
@@ -148,6 +149,7 @@ void SdlServices::create_form1() {
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR));
     if (!form1_) fail("Form1");
     desktop::set_window_class(form1_.get());
+    desktop::mark_borderless(form1_.get());
     // The scene stays above the backdrop, also under a window manager: it
     // belongs to the backdrop, and says so before it is first mapped.
     if (form2_) SDL_SetWindowModalFor(form1_.get(), form2_.get());
@@ -227,7 +229,7 @@ void SdlServices::keep_scene_in_front() {
 void SdlServices::window_hidden(Window window) {
     if (ended_) return;
     SDL_Window* hidden = window == Window::Form1 ? form1_.get() : form2_.get();
-    if (!hidden) return;
+    if (!hidden || !desktop::hidden_for_good(hidden)) return;
     SDL_ShowWindow(hidden);
     if (window == Window::Form2) paint_black(hidden);
     if (window == Window::Form1) changed(whole_canvas());

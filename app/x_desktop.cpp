@@ -173,6 +173,32 @@ void mark_above_only(SDL_Window* backdrop) {
     XFlush(x->display);
 }
 
+void mark_borderless(SDL_Window* window) {
+    const auto x = x_window(window);
+    if (!x) return;
+    // Motif's hints: flags (decorations given), functions, decorations (none).
+    const long hints[5] = {2, 0, 0, 0, 0};
+    const Atom motif = atom(x->display, "_MOTIF_WM_HINTS");
+    XChangeProperty(x->display, x->window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+bool hidden_for_good(SDL_Window* window) {
+    const auto x = x_window(window);
+    if (!x) return true;
+    if (top_level(x->display, x->window) == x->window) return true;  // no frame holds it
+    const Atom wm_state = atom(x->display, "WM_STATE");
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool iconic = XGetWindowProperty(x->display, x->window, wm_state, 0, 1, False, wm_state, &type,
+                                           &format, &items, &left, &data) == Success &&
+                        items == 1 && format == 32 && reinterpret_cast<long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    return iconic;
+}
+
 bool stacked_above(SDL_Window* lower, SDL_Window* upper) {
     const auto low = x_window(lower), up = x_window(upper);
     if (!low || !up) return false;

@@ -41,6 +41,13 @@ void mark_full_screen(SDL_Window* backdrop);
 // StartupWMClass.
 constexpr const char* kWindowClass = "Kelmoth";
 void set_window_class(SDL_Window* window);
+// Says in the window's own properties that it wants no frame, so that a
+// window manager starting later reads it too (SDL tells only a running one).
+void mark_borderless(SDL_Window* window);
+// Whether a hidden window was hidden for good (withdrawn while no window
+// manager holds it, or iconified), rather than on its way into a frame of a
+// window manager that takes it in.
+bool hidden_for_good(SDL_Window* window);
 
 // Once the window shows: asks the window manager to keep it above other
 // windows, panels included (some managers keep a full-screen window that

@@ -127,7 +127,7 @@ def test_the_scene_comes_back_when_another_client_hides_or_covers_it(display):
 def test_a_window_manager_started_later_leaves_both_windows_borderless():
     with VirtualDisplay() as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene(timeout=20)
-        display.window_manager = "openbox"
+        display.window_manager = "fluxbox"  # it framed the scene when it came later
         display.start_manager()
         expected = [(0, 0, *display.size), display.scene_box()]
         wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
