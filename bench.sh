@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the toy in release mode and prints its figures: the cost of one
-# frame against a plain memory copy, and the real program measured under a
+# frame against a plain memory copy, of a scaled present against an unscaled
+# one, and the real program measured under a
 # virtual display (CPU, memory, start-up, frame rate and timing).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -9,6 +10,8 @@ kelmoth_build "$KELMOTH_ROOT/build-release" Release -DKELMOTH_BENCH=ON -DBUILD_T
 
 echo "== one frame"
 "$KELMOTH_ROOT/build-release/bench/bench_frame"
+echo "== showing a frame at each scale (under Xvfb)"
+xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$KELMOTH_ROOT/build-release/bench/bench_present"
 echo "== the program under a virtual display"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/scene_bench.py"
 echo "== idle after a run, with and without a real sound server"

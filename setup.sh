@@ -8,7 +8,7 @@ set -euo pipefail
 KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev
+  libx11-dev libxrandr-dev
 )
 
 # Packaging it: dpkg-shlibdeps works out the package's dependencies.
@@ -18,17 +18,20 @@ KELMOTH_PACKAGE_PACKAGES=(
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
-# for the fuzzers and sanitizers, a virtual X display, a window manager, the
-# session-bus launcher (so a start without a bus is tested as users meet it),
-# a sound server with its recorder, Python with its X bindings for the
-# end-to-end tests, and the tools that check the Debian package (lintian, the
-# desktop entry's and the software centres' validators, man).
+# for the fuzzers and sanitizers, a virtual X display (and Xephyr, whose
+# screen xrandr can resize), the window managers and the panel the desktop
+# tests run under (xfwm4 with a session bus of its own), the session-bus
+# launcher (so a start without a bus is tested as users meet it), a sound
+# server with its recorder, Python with its X bindings for the end-to-end
+# tests, and the tools that check the Debian package (lintian, the desktop
+# entry's and the software centres' validators, man).
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_PACKAGE_PACKAGES[@]}"
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb openbox dbus-x11 pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
+  xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 dbus-daemon dbus-x11
+  pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
 )
 

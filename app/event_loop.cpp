@@ -134,8 +134,13 @@ void EventLoop::handle(const SDL_Event& event) {
             services_.end_program();
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT))
-                services_.end_program();
+            handle_key(event.key);
+            break;
+        case SDL_SYSWMEVENT:
+            services_.system_event(*event.syswm.msg);
+            break;
+        case SDL_DISPLAYEVENT:
+            services_.fit_to_screen();
             break;
         case SDL_WINDOWEVENT:
             handle_window_event(event.window);
@@ -152,6 +157,15 @@ void EventLoop::handle(const SDL_Event& event) {
     }
 }
 
+void EventLoop::handle_key(const SDL_KeyboardEvent& event) {
+    if (event.keysym.sym == SDLK_F4 && (event.keysym.mod & KMOD_ALT)) {
+        services_.end_program();
+    } else if (event.keysym.sym == SDLK_ESCAPE && !event.repeat) {
+        // Escape is the quit button from the keyboard: the very same handler.
+        dispatch([&] { handlers_.image2_mouse_down(button_code(SDL_BUTTON_LEFT), shift_keys(), 0, 0); });
+    }
+}
+
 void EventLoop::handle_window_event(const SDL_WindowEvent& event) {
     const auto window = services_.window_of(event.windowID);
     if (!window) return;
@@ -163,6 +177,11 @@ void EventLoop::handle_window_event(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             services_.repaint(*window);
+            // The backdrop drawn over the scene has been raised above it.
+            if (*window == Window::Form2) services_.keep_scene_in_front();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            services_.window_hidden(*window);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (*window == Window::Form2) services_.keep_scene_in_front();
@@ -177,8 +196,7 @@ void EventLoop::handle_window_event(const SDL_WindowEvent& event) {
 
 void EventLoop::handle_motion(const SDL_MouseMotionEvent& event) {
     if (services_.window_of(event.windowID) != Window::Form1) return;  // the backdrop takes no input
-    const float x = static_cast<float>(event.x);
-    const float y = static_cast<float>(event.y);
+    const auto [x, y] = services_.design_point(event.x, event.y);
     services_.pointer_moved(SDL_FPoint{x, y});
     if (layout::control_at(services_.controls(), x, y)) return;  // a control takes this move
     dispatch([&] { handlers_.form1_mouse_move(buttons_held(event.state), shift_keys(), x, y); });
@@ -186,8 +204,7 @@ void EventLoop::handle_motion(const SDL_MouseMotionEvent& event) {
 
 void EventLoop::handle_button(const SDL_MouseButtonEvent& event, bool pressed) {
     if (services_.window_of(event.windowID) != Window::Form1) return;
-    const float x = static_cast<float>(event.x);
-    const float y = static_cast<float>(event.y);
+    const auto [x, y] = services_.design_point(event.x, event.y);
     const auto& moon = services_.controls()[index_of(Control::Image3)];
     if (!pressed) {
         const auto pressed_at = std::exchange(moon_pressed_at_, std::nullopt);

@@ -44,6 +44,7 @@ private:
     void handle_batch(std::span<const SDL_Event> events);
     EventKind kind_of(const SDL_Event& event) const;
     void handle(const SDL_Event& event);
+    void handle_key(const SDL_KeyboardEvent& event);
     void handle_window_event(const SDL_WindowEvent& event);
     void handle_button(const SDL_MouseButtonEvent& event, bool pressed);
     void handle_motion(const SDL_MouseMotionEvent& event);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
 
     Form1 form;
-    sdl::SdlServices services;
+    sdl::SdlServices services(command_line.scale);
     services.on_load = [&](Window window) {
         if (window == Window::Form2) Form2_Load(services);
         if (window == Window::Form1) Form1_Load(form, services);
@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
     };
 
     handle_display_failures();
-    if (!start_windows(services)) return 1;
+    switch (start_windows(services)) {
+        case StartOutcome::AlreadyRunning: return 0;  // the running toy has come to the front
+        case StartOutcome::Failed: return 1;
+        case StartOutcome::Started: break;
+    }
     EventLoop(services, std::move(handlers)).run();
-    return 0;
+    return services.failed() ? 1 : 0;
 }

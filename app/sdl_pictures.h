@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/raster.h"
 #include "app/sdl_handles.h"
 #include "app/services.h"
 #include "assets/resources.h"
@@ -12,6 +13,9 @@ namespace kelmoth::sdl {
 // The pixel format of Form1's drawing and of the picture box: 0x??RRGGBB,
 // the format of an X window's surface at depth 24, so copies are plain.
 constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
+
+// A 32-bit surface's pixels as a PixelBuffer.
+PixelBuffer pixels_of(SDL_Surface* surface);
 
 // A JPEG, icon or cursor file image as a surface in `format`; throws
 // RaisedError if the bytes are not a picture.
@@ -27,19 +31,22 @@ private:
     std::shared_ptr<SDL_Cursor> cursor_;
 };
 
-// Pointers made from icon file images, hot spot at the picture's centre.
-// Every call gives a new picture, but pictures made from the same bytes share
-// one cursor while any of them lives: a pointer loaded afresh on every mouse
-// move then costs no new cursor in the window system each time.
+// Pointers made from icon file images, shown `scale` times their size with
+// the hot spot at the picture's centre. Every call gives a new picture, but
+// pictures made from the same bytes at the same scale share one cursor while
+// any of them lives: a pointer loaded afresh on every mouse move then costs
+// no new cursor in the window system each time.
 class IconPointers {
 public:
-    std::shared_ptr<const PointerPicture> make(std::vector<std::uint8_t> icon_file);
+    std::shared_ptr<const PointerPicture> make(std::vector<std::uint8_t> icon_file, double scale);
 
 private:
     std::vector<std::uint8_t> last_file_;
+    double last_scale_ = 0;
     std::weak_ptr<SDL_Cursor> last_cursor_;
 };
-// A cursor file image as a pointer with the hot spot the file stores.
-Cursor cursor_pointer(assets::Bytes cursor_file);
+// A cursor file image as a pointer `scale` times its size, with the hot spot
+// the file stores scaled with it.
+Cursor cursor_pointer(assets::Bytes cursor_file, double scale);
 
 }  // namespace kelmoth::sdl

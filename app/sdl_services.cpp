@@ -3,10 +3,13 @@
 #include <SDL_syswm.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "app/raster.h"
 #include "app/sdl_label.h"
+#include "app/x_desktop.h"
 #include "assets/resources.h"
 
 namespace kelmoth::sdl {
@@ -26,11 +29,6 @@ std::array<DeadlineTimer, 3> design_timers() {
                   layout::kTimers[2].timer == Timer::Timer3);
     return {DeadlineTimer(layout::kTimers[0].interval), DeadlineTimer(layout::kTimers[1].interval),
             DeadlineTimer(layout::kTimers[2].interval)};
-}
-
-PixelBuffer pixels_of(SDL_Surface* surface) {
-    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-            surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
 }
 
 Surface new_canvas(int width, int height) {
@@ -59,36 +57,105 @@ void paint_black(SDL_Window* window) {
     }
 }
 
+// The scale the desktop asks for: GDK_SCALE, else Xft.dpi.
+int desktop_scale_of(SDL_Window* window) {
+    const char* gdk_scale = std::getenv("GDK_SCALE");
+    return desktop_scale(gdk_scale ? std::optional<std::string_view>(gdk_scale) : std::nullopt,
+                         desktop::xft_dpi(window));
+}
+
 }  // namespace
 
-SdlServices::SdlServices() : timers_(design_timers()) {}
+SdlServices::SdlServices(std::optional<double> requested_scale)
+    : requested_scale_(requested_scale), timers_(design_timers()) {}
 
 SdlServices::~SdlServices() {
     SDL_SetCursor(arrow());  // no window keeps a pointer that is about to go
     custom_pointer_.reset();
 }
 
-void SdlServices::start() {
+bool SdlServices::start() {
     create_form2();
+    if (!desktop::claim_display(form2_.get())) return false;
+    desktop::watch_screen(form2_.get());
     if (on_load) on_load(Window::Form2);
+    return true;
 }
 
 void SdlServices::create_form2() {
-    SDL_Rect screen{0, 0, layout::kForm2.width, layout::kForm2.height};
-    if (layout::kForm2.maximized && SDL_GetDisplayBounds(0, &screen) != 0) fail("Form2");
-    form2_.reset(SDL_CreateWindow(layout::kForm2.title, screen.x, screen.y, screen.w, screen.h,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+    // Created hidden, sized once the monitor is known (fit_to_screen).
+    form2_.reset(SDL_CreateWindow(layout::kForm2.title, 0, 0, layout::kForm2.width,
+                                  layout::kForm2.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
     if (!form2_) fail("Form2");
+    if (const auto visual = desktop::other_than_default_visual(form2_.get())) {
+        // Both windows take the screen's own visual, like everything else on it.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual->c_str());
+        form2_.reset(SDL_CreateWindow(layout::kForm2.title, 0, 0, layout::kForm2.width,
+                                      layout::kForm2.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+        if (!form2_) fail("Form2");
+    }
     Surface icon = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Form2");
     SDL_SetWindowIcon(form2_.get(), icon.get());
+    desktop::set_window_class(form2_.get());
+    desktop::mark_borderless(form2_.get());
+    if (layout::kForm2.maximized) desktop::mark_full_screen(form2_.get());
+    fit_to_screen();
+}
+
+void SdlServices::fit_to_screen() {
+    if (!form2_) return;
+    SDL_Rect bounds{0, 0, layout::kForm2.width, layout::kForm2.height};
+    if (const auto found = desktop::monitors(form2_.get())) {
+        const ScreenBox& box = found->boxes[found->under_pointer];
+        bounds = {box.x, box.y, box.width, box.height};
+    } else if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        fail("Form2");
+    }
+    monitor_ = {bounds.x, bounds.y, bounds.w, bounds.h};
+    const double wanted = requested_scale_ ? *requested_scale_ : desktop_scale_of(form2_.get());
+    const double scale =
+        scene_scale(wanted, monitor_.width, monitor_.height, layout::kForm1.width, layout::kForm1.height);
+    if (layout::kForm2.maximized) {
+        SDL_SetWindowPosition(form2_.get(), monitor_.x, monitor_.y);
+        SDL_SetWindowSize(form2_.get(), monitor_.width, monitor_.height);
+    }
+    const bool rescaled = scale != scale_;
+    scale_ = scale;
+    if (!form1_) return;
+    place_form1();
+    if (rescaled) scale_pointers();
+    changed(whole_canvas());
+}
+
+void SdlServices::place_form1() {
+    const ScreenBox place = centred_scene(monitor_, scale_, layout::kForm1.width, layout::kForm1.height);
+    SDL_SetWindowSize(form1_.get(), place.width, place.height);
+    SDL_SetWindowPosition(form1_.get(), place.x, place.y);
+}
+
+void SdlServices::scale_pointers() {
+    hand_ = cursor_pointer(assets::hand_pointer(), scale_);
+    shown_cursor_ = nullptr;
+    refresh_pointer();
+}
+
+SDL_FPoint SdlServices::design_point(int x, int y) const {
+    return {design_coordinate(static_cast<float>(x), scale_), design_coordinate(static_cast<float>(y), scale_)};
 }
 
 void SdlServices::create_form1() {
-    form1_.reset(SDL_CreateWindow(layout::kForm1.title, SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, layout::kForm1.width,
-                                  layout::kForm1.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+    const ScreenBox place = centred_scene(monitor_, scale_, layout::kForm1.width, layout::kForm1.height);
+    form1_.reset(SDL_CreateWindow(layout::kForm1.title, place.x, place.y, place.width, place.height,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR));
     if (!form1_) fail("Form1");
+    desktop::set_window_class(form1_.get());
+    desktop::mark_borderless(form1_.get());
+    // The scene stays above the backdrop, also under a window manager: it
+    // belongs to the backdrop, and says so before it is first mapped.
+    if (form2_) SDL_SetWindowModalFor(form1_.get(), form2_.get());
+    presenter_ = presenter_for(form1_.get());  // says why, if this display cannot show it
     canvas_ = new_canvas(layout::kForm1.width, layout::kForm1.height);
+    frame_ = new_canvas(layout::kForm1.width, layout::kForm1.height);
     background_ = decode_picture(assets::background_picture(), kCanvasFormat, "PicGrande");
     quit_picture_ = decode_picture(assets::quit_picture(), SDL_PIXELFORMAT_ARGB8888, "Image2");
     moon_picture_ = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Image3");
@@ -98,7 +165,7 @@ void SdlServices::create_form1() {
     auto& label = controls_[layout::index_of(Control::Label1)];
     label.width = static_cast<float>(caption_->w);
     label.height = static_cast<float>(caption_->h);
-    hand_ = cursor_pointer(assets::hand_pointer());
+    hand_ = cursor_pointer(assets::hand_pointer(), scale_);
     changed(whole_canvas());
 
     const auto now = DeadlineTimer::Clock::now();
@@ -120,6 +187,7 @@ void SdlServices::show_window(Window window) {
     if (window == Window::Form2) {
         if (!form2_) create_form2();
         SDL_ShowWindow(form2_.get());
+        desktop::ask_above(form2_.get());
         paint_black(form2_.get());
         return;
     }
@@ -129,9 +197,8 @@ void SdlServices::show_window(Window window) {
         return;
     }
     SDL_ShowWindow(form1_.get());
+    desktop::ask_above(form1_.get());
     SDL_RaiseWindow(form1_.get());
-    // The scene stays above the backdrop, also under a window manager.
-    if (form2_) SDL_SetWindowModalFor(form1_.get(), form2_.get());
     changed(whole_canvas());
     present();
     refresh_pointer();
@@ -145,12 +212,46 @@ void SdlServices::enable_window(Window window, bool enabled) {
 }
 
 void SdlServices::keep_scene_in_front() {
-    if (form1_ && !form2_enabled_) SDL_RaiseWindow(form1_.get());
+    if (!form1_ || !form2_ || form2_enabled_) return;
+    if (!backdrop_above_others_ && desktop::others_above(form2_.get(), form1_.get())) {
+        // Shown afresh, it goes on top of the layer it now asks for.
+        backdrop_above_others_ = true;  // once: then the window manager decides
+        SDL_HideWindow(form2_.get());
+        desktop::mark_above_only(form2_.get());
+        SDL_ShowWindow(form2_.get());
+        paint_black(form2_.get());
+        bring_to_front();
+    }
+    if (SDL_GetKeyboardFocus() == form2_.get() || desktop::stacked_above(form2_.get(), form1_.get()))
+        SDL_RaiseWindow(form1_.get());
+}
+
+void SdlServices::window_hidden(Window window) {
+    if (ended_) return;
+    SDL_Window* hidden = window == Window::Form1 ? form1_.get() : form2_.get();
+    if (!hidden || !desktop::hidden_for_good(hidden)) return;
+    SDL_ShowWindow(hidden);
+    if (window == Window::Form2) paint_black(hidden);
+    if (window == Window::Form1) changed(whole_canvas());
+    keep_scene_in_front();
+}
+
+void SdlServices::system_event(const SDL_SysWMmsg& message) {
+    if (desktop::is_screen_change(message)) fit_to_screen();
+    if (desktop::is_come_to_front(message)) bring_to_front();
+}
+
+void SdlServices::bring_to_front() {
+    if (!form2_ || !form1_) return;
+    desktop::activate(form2_.get());
+    desktop::activate(form1_.get());
 }
 
 SizeF SdlServices::drawing_area_size(Window window) {
     SDL_Window* sdl_window = window == Window::Form1 ? form1_.get() : form2_.get();
     if (!sdl_window) throw RaisedError(errors::kOperationFailed, "drawing_area_size", "The window does not exist");
+    if (window == Window::Form1)  // the design's pixels, whatever the scale on screen
+        return {static_cast<float>(layout::kForm1.width), static_cast<float>(layout::kForm1.height)};
     int width = 0, height = 0;  // borderless: the window is its drawing area
     SDL_GetWindowSize(sdl_window, &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
@@ -284,7 +385,7 @@ PictureRef SdlServices::load_resource_icon(int id) {
     if (id >= 0 && id <= 0xFFFF) icon = assets::icon_file_from_group(static_cast<std::uint16_t>(id));
     if (icon.empty())
         throw RaisedError(errors::kResourceNotFound, "load_resource_icon", "Resource not found");
-    return icon_pointers_.make(std::move(icon));
+    return icon_pointers_.make(std::move(icon), scale_);
 }
 
 std::int32_t SdlServices::play_sound(const std::uint8_t* riff_image, std::size_t size,
@@ -312,13 +413,23 @@ void SdlServices::repaint(Window window) {
 
 void SdlServices::present() {
     if (!form1_ || ended_ || dirty_.empty()) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(form1_.get());
-    if (!surface) return;
-    const PixelRect area = dirty_.clipped(surface->w, surface->h);
-    compose(surface, area);
-    const SDL_Rect shown{area.left, area.top, area.width(), area.height()};
-    SDL_UpdateWindowSurfaceRects(form1_.get(), &shown, 1);
+    const PixelRect area = dirty_.clipped(frame_->w, frame_->h);
     dirty_ = {};
+    compose(frame_.get(), area);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(form1_.get(), &width, &height);
+    try {
+        presenter_->show(pixels_of(frame_.get()), area, scale_, width, height);
+    } catch (const RaisedError& error) {
+        cannot_show(error);
+    }
+}
+
+void SdlServices::cannot_show(const RaisedError& error) {
+    // A scene nobody can see must not look like a running program.
+    std::fprintf(stderr, "kelmoth: %s\n", error.description.c_str());
+    failed_ = true;
+    end_program();
 }
 
 void SdlServices::compose(SDL_Surface* target, const PixelRect& area) {

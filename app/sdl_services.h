@@ -5,14 +5,23 @@
 // with the visible controls over it. Only what changed is composed and shown
 // again: a frame that copies the background over the canvas changes just the
 // pixels the discs covered, so that is all the window is sent.
+//
+// The handlers work in the design's pixels; the windows show them at a
+// scale that suits the screen (app/screen_fit.h): pictures, pointers and the
+// pointer's position are scaled on the way in and out, nowhere else.
 #pragma once
+
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "app/deadline_timer.h"
 #include "app/pixel_rect.h"
 #include "app/scene_layout.h"
+#include "app/scene_presenter.h"
+#include "app/screen_fit.h"
 #include "app/sdl_handles.h"
 #include "app/sdl_pictures.h"
 #include "app/sdl_sound.h"
@@ -22,7 +31,8 @@ namespace kelmoth::sdl {
 
 class SdlServices final : public WindowServices {
 public:
-    SdlServices();
+    // `requested_scale`, if given, replaces the desktop's own scale.
+    explicit SdlServices(std::optional<double> requested_scale = std::nullopt);
     SdlServices(const SdlServices&) = delete;
     SdlServices& operator=(const SdlServices&) = delete;
     ~SdlServices() override;
@@ -30,11 +40,19 @@ public:
     // Runs a window's load event when the window is created.
     std::function<void(Window)> on_load;
 
-    // Creates Form2 and runs its load event: the program's start.
-    void start();
+    // Creates Form2 and runs its load event: the program's start. Returns
+    // false, having shown nothing, when the program already runs on this
+    // display; that one is asked to come to the front.
+    bool start();
 
     // For the event loop.
     bool ended() const { return ended_; }
+    // Whether the program ended because the scene could not be shown.
+    bool failed() const { return failed_; }
+    // Screen pixels per design pixel.
+    double scale() const { return scale_; }
+    // A position in Form1's window as a position in the design's pixels.
+    SDL_FPoint design_point(int x, int y) const;
     DeadlineTimer& timer(Timer timer) { return timers_[static_cast<std::size_t>(timer)]; }
     const layout::ControlStates& controls() const { return controls_; }
     // Which of the program's windows an SDL window id belongs to, if any.
@@ -45,8 +63,16 @@ public:
     void present();
     // The window system asks for a window's pixels again.
     void repaint(Window window);
-    // The backdrop gained focus: bring the scene back in front.
+    // The backdrop gained focus, or may have been raised over the scene:
+    // bring the scene back in front if it is not.
     void keep_scene_in_front();
+    // Another client hid a window: the program shows it again.
+    void window_hidden(Window window);
+    // An X event SDL does not handle itself: screen changes, a second start.
+    void system_event(const SDL_SysWMmsg& message);
+    // The screen or its monitors changed: cover the monitor again, and scale
+    // and centre the scene on it.
+    void fit_to_screen();
     // The pointer is at (x, y) in Form1's pixels, or outside Form1.
     void pointer_moved(std::optional<SDL_FPoint> over_form1);
 
@@ -78,6 +104,10 @@ public:
 private:
     void create_form2();
     void create_form1();
+    void place_form1();
+    void bring_to_front();
+    void scale_pointers();
+    void cannot_show(const RaisedError& error);
     void require_form1(const char* source) const;
     SDL_Surface* surface_of(DeviceContext context) const;
     void compose(SDL_Surface* target, const PixelRect& area);
@@ -92,6 +122,13 @@ private:
     WindowHandle form2_;
     WindowHandle form1_;
     bool form2_enabled_ = true;
+    bool backdrop_above_others_ = false;  // kept above rather than full screen
+
+    // The monitor the backdrop covers, and the scene's scale on it.
+    std::optional<double> requested_scale_;
+    ScreenBox monitor_;
+    double scale_ = 1;
+    std::unique_ptr<ScenePresenter> presenter_;
 
     // Form1's pixels, and the pictures of its design.
     Surface canvas_;
@@ -99,6 +136,7 @@ private:
     Surface quit_picture_;
     Surface moon_picture_;
     Surface caption_;
+    Surface frame_;  // the canvas with the visible controls over it, as shown
     layout::ControlStates controls_ = layout::initial_control_states();
     Colour fore_colour_ = 0;
     Colour fill_colour_ = 0;
@@ -120,6 +158,7 @@ private:
     std::array<DeadlineTimer, 3> timers_;
     SoundPlayer sound_;
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace kelmoth::sdl

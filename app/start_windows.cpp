@@ -8,10 +8,9 @@
 
 namespace kelmoth {
 
-bool start_windows(sdl::SdlServices& services) {
+StartOutcome start_windows(sdl::SdlServices& services) {
     try {
-        services.start();
-        return true;
+        return services.start() ? StartOutcome::Started : StartOutcome::AlreadyRunning;
     } catch (const RaisedError& error) {
         if (const auto shortage = resource_shortage(error.description))
             std::fprintf(stderr, "kelmoth: cannot start: %s\n", shortage->c_str());
@@ -20,7 +19,7 @@ bool start_windows(sdl::SdlServices& services) {
     } catch (const std::bad_alloc&) {
         std::fputs("kelmoth: cannot start: out of memory\n", stderr);
     }
-    return false;
+    return StartOutcome::Failed;
 }
 
 }  // namespace kelmoth

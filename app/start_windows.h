@@ -6,9 +6,11 @@
 
 namespace kelmoth {
 
-// Creates the windows and runs their load handlers. On failure prints one
-// line (the error, or the shortage of memory or descriptors behind it) and
-// returns false.
-bool start_windows(sdl::SdlServices& services);
+enum class StartOutcome { Started, AlreadyRunning, Failed };
+
+// Creates the windows and runs their load handlers, unless the toy already
+// runs on this display (which then comes to the front). On failure prints
+// one line (the error, or the shortage of memory or descriptors behind it).
+StartOutcome start_windows(sdl::SdlServices& services);
 
 }  // namespace kelmoth

@@ -30,25 +30,27 @@ private:
 
 TEST_F(SdlPicturesTest, EachLoadIsANewPictureAndTheSameBytesShareOneCursor) {
     IconPointers pointers;
-    const auto moon = pointers.make(assets::icon_file_from_group(101));
-    const auto again = pointers.make(assets::icon_file_from_group(101));
+    const auto moon = pointers.make(assets::icon_file_from_group(101), 1);
+    const auto again = pointers.make(assets::icon_file_from_group(101), 1);
     EXPECT_NE(moon, again);
     EXPECT_EQ(moon->cursor(), again->cursor());
-    const auto quit = pointers.make({assets::quit_picture().begin(), assets::quit_picture().end()});
+    const auto quit = pointers.make({assets::quit_picture().begin(), assets::quit_picture().end()}, 1);
     EXPECT_NE(quit->cursor(), moon->cursor()) << "other bytes, another cursor";
+    const auto larger = pointers.make(assets::icon_file_from_group(101), 2);
+    EXPECT_NE(larger->cursor(), moon->cursor()) << "another scale, another cursor";
 }
 
 TEST_F(SdlPicturesTest, BytesThatAreNoPictureRaiseAnError) {
     IconPointers pointers;
-    EXPECT_THROW(pointers.make({}), RaisedError);
-    EXPECT_THROW(pointers.make(std::vector<std::uint8_t>(40, 0x11)), RaisedError);
-    EXPECT_THROW(cursor_pointer(assets::moon_picture()), RaisedError) << "an icon has no hot spot";
+    EXPECT_THROW(pointers.make({}, 1), RaisedError);
+    EXPECT_THROW(pointers.make(std::vector<std::uint8_t>(40, 0x11), 1), RaisedError);
+    EXPECT_THROW(cursor_pointer(assets::moon_picture(), 1), RaisedError) << "an icon has no hot spot";
 }
 
 TEST_F(SdlPicturesTest, DesignPicturesDecodeAtTheirSizes) {
     EXPECT_EQ(decode_picture(assets::background_picture(), kCanvasFormat, "test")->w, 800);
     EXPECT_EQ(decode_picture(assets::quit_picture(), SDL_PIXELFORMAT_ARGB8888, "test")->h, 32);
-    EXPECT_NE(cursor_pointer(assets::hand_pointer()), nullptr);
+    EXPECT_NE(cursor_pointer(assets::hand_pointer(), 1), nullptr);
 }
 
 }  // namespace

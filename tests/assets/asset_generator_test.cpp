@@ -215,7 +215,7 @@ TEST(DesktopIntegration, TheEntryNamesTheProgramItsIconAndItsWindowClass) {
     EXPECT_EQ(keys["Exec"], "kelmoth");
     EXPECT_EQ(keys["Icon"], "kelmoth");
     EXPECT_EQ(keys["Type"], "Application");
-    EXPECT_EQ(keys["StartupWMClass"], "kelmoth");
+    EXPECT_EQ(keys["StartupWMClass"], "Kelmoth");
     EXPECT_NE(keys["Comment"], keys["Name"]);
     EXPECT_FALSE(keys["Keywords"].empty());
 }

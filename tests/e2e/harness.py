@@ -13,7 +13,8 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
+from Xlib.error import XError
 from Xlib.ext import damage, xtest
 
 SCREEN = (1280, 1024)
@@ -75,15 +76,34 @@ def read_line(fd, timeout, what):
     return line.decode().strip()
 
 
-class VirtualDisplay:
-    """An Xvfb server, optionally with a light window manager on it."""
+# How each window manager is started: xfwm4 reads its settings over a
+# session bus of its own.
+MANAGER_COMMANDS = {
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+}
 
-    def __init__(self, window_manager=None):
+
+class VirtualDisplay:
+    """An Xvfb server, optionally with a light window manager and a tint2
+    panel on it; `size` and `depth` of its screen, and X resources
+    (e.g. "Xft.dpi:\t192\n") set before any program starts."""
+
+    def __init__(self, window_manager=None, size=SCREEN, depth=24, resources=None, panel=False,
+                 resizable=False):
         self.window_manager = window_manager
+        # A screen that xrandr can resize: Xephyr, shown inside an Xvfb.
+        self.resizable = resizable
+        self.host = None
+        self.size = size
+        self.depth = depth
+        self.resources = resources
+        self.panel = panel
         self.server = None
         self.manager = None
-        self.server_output = None
-        self.manager_output = None
+        self.panel_process = None
+        # What each process started here printed: name -> (process, Output).
+        self.started = {}
         self.x = None
         self.name = None
 
@@ -96,51 +116,76 @@ class VirtualDisplay:
         return self
 
     def _start(self):
-        self.server_output = Output()
+        if self.resizable:
+            self.host, host_name = self._start_server("Xvfb (host)", ["Xvfb", "-screen", "0", "1600x1200x24"])
+            self.server, self.name = self._start_server(
+                "Xephyr", ["Xephyr", "-screen", f"{self.size[0]}x{self.size[1]}", "-resizeable"],
+                env={**os.environ, "DISPLAY": host_name})
+        else:
+            self.server, self.name = self._start_server(
+                "Xvfb", ["Xvfb", "-screen", "0", f"{self.size[0]}x{self.size[1]}x{self.depth}"])
+        self.x = xdisplay.Display(self.name)
+        self.x.xfixes_query_version()  # XFixes answers only once asked its version
+        if self.resources:
+            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                      self.resources.encode())
+            self.x.sync()
+        if self.window_manager:
+            self.start_manager()
+        if self.panel:
+            self.panel_process = self._start_client("tint2", ["tint2"], self.environment())
+            wait_until(self._panel_shows, what="the tint2 panel", other_side=self.printed)
+
+    def _start_server(self, name, command, env=None):
+        """Starts an X server on a free display; returns it and the display's
+        name, read whole from the pipe the server writes it to when ready."""
+        output = Output()
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=self.server_output.file, stderr=subprocess.STDOUT)
+        server = subprocess.Popen(command + ["-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
+                                  pass_fds=(write_end,), env=env, stdout=output.file, stderr=subprocess.STDOUT)
+        self.started[name] = (server, output)
         os.close(write_end)
         try:
             # Written once the server listens; generous for a busy machine.
-            number = read_line(read_end, 60, "Xvfb's display number")
+            number = read_line(read_end, 60, f"{name}'s display number")
         except TimeoutError as error:
             raise RuntimeError(f"{error}; {self.printed()}") from None
         finally:
             os.close(read_end)
         if not number:
-            self.server.wait(10)
-            raise RuntimeError(f"Xvfb ended without naming its display; {self.printed()}")
-        self.name = f":{number}"
-        self.x = xdisplay.Display(self.name)
-        self.x.xfixes_query_version()  # XFixes answers only once asked its version
-        if self.window_manager:
-            self.manager_output = Output()
-            self.manager = subprocess.Popen(
-                [self.window_manager], env=self.environment(),
-                stdout=self.manager_output.file, stderr=subprocess.STDOUT)
-            wait_until(self._manager_running, timeout=30, what=f"{self.window_manager} to manage the screen",
-                       other_side=self.printed)
+            server.wait(10)
+            raise RuntimeError(f"{name} ended without naming its display; {self.printed()}")
+        return server, f":{number}"
+
+    def _start_client(self, name, command, env):
+        """Starts a window manager or panel in a session of its own, so that
+        its helpers end with it."""
+        output = Output()
+        process = subprocess.Popen(command, env=env, start_new_session=True,
+                                   stdout=output.file, stderr=subprocess.STDOUT)
+        self.started[name] = (process, output)
+        return process
 
     def printed(self):
-        """What the server and the window manager printed, and whether they ended."""
+        """What the servers, the window manager and the panel printed, and
+        whether they ended."""
         said = []
-        for name, process, output in (("Xvfb", self.server, self.server_output),
-                                      (self.window_manager, self.manager, self.manager_output)):
-            if process is None:
-                continue
+        for name, (process, output) in self.started.items():
             state = "running" if process.poll() is None else f"exited with {process.returncode}"
             said.append(f"{name} ({state}) printed: {output.text()!r}")
         return "; ".join(said)
 
+    def start_manager(self):
+        command = MANAGER_COMMANDS.get(self.window_manager, [self.window_manager])
+        self.manager = self._start_client(self.window_manager, command, self.environment(NO_AT_BRIDGE="1"))
+        wait_until(self._manager_running, timeout=30, what=f"{self.window_manager} to manage the screen",
+                   other_side=self.printed)
+
     def __exit__(self, *exc):
-        for process in (self.manager, self.server):
-            stop(process)
-        for output in (self.manager_output, self.server_output):
-            if output:
-                output.close()
+        for process in (self.panel_process, self.manager, self.server, self.host):
+            stop(process, group=process in (self.panel_process, self.manager))
+        for _, output in self.started.values():
+            output.close()
         if self.x:
             try:
                 self.x.close()
@@ -148,9 +193,24 @@ class VirtualDisplay:
                 pass
 
     def _manager_running(self):
-        # A window manager owns the screen's WM_S0 selection.
-        atom = self.x.intern_atom("WM_S0")
-        return self.x.get_selection_owner(atom) != X.NONE
+        # A window manager owns the screen's WM_S0 selection, or names
+        # itself through _NET_SUPPORTING_WM_CHECK.
+        if self.manager.poll() is not None:
+            raise RuntimeError(f"{self.window_manager} ended with {self.manager.returncode}; {self.printed()}")
+        if self.x.get_selection_owner(self.x.intern_atom("WM_S0")) != X.NONE:
+            return True
+        check = self.root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+        return bool(check and check.value)
+
+    def resize(self, width, height):
+        """Changes the screen's size with xrandr, as a user would."""
+        result = subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.environment(),
+                                capture_output=True, text=True, timeout=20)
+        assert result.returncode == 0, result.stderr
+        self.size = (width, height)
+
+    def _panel_shows(self):
+        return any(h <= 60 and w == self.size[0] for _, _, w, h in self.mapped_windows())
 
     def environment(self, **extra):
         env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
@@ -166,24 +226,57 @@ class VirtualDisplay:
         """Geometry (x, y, width, height) of every top-level window on screen."""
         found = []
         for child in self.root.query_tree().children:
-            attributes = child.get_attributes()
-            if attributes.map_state != X.IsViewable:
+            try:
+                attributes = child.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                g = child.get_geometry()
+            except XError:  # gone since the tree was read
                 continue
-            g = child.get_geometry()
             found.append((g.x, g.y, g.width, g.height))
         return found
 
     # -- eyes ---------------------------------------------------------------
     def screenshot(self):
         """The whole screen as a Screenshot."""
-        raw = self.root.get_image(0, 0, SCREEN[0], SCREEN[1], X.ZPixmap, 0xFFFFFFFF)
-        return Screenshot(raw.data, SCREEN[0], SCREEN[1])
+        return self.screenshot_of(0, 0, self.size[0], self.size[1])
+
+    def screenshot_of(self, left, top, width, height):
+        """A part of the screen as a Screenshot, whatever the depth."""
+        raw = self.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Screenshot(raw.data, width, height, self._decoder())
+
+    def _decoder(self):
+        if self.depth == 30:
+            def ten_bits(data, offset):
+                v = int.from_bytes(data[offset:offset + 4], "little")
+                return (v >> 22) & 0xFF, (v >> 12) & 0xFF, (v >> 2) & 0xFF
+            return ten_bits, 4
+        if self.depth == 8:  # the palette as it is now: programs fill it as they start
+            colours = [(c.red >> 8, c.green >> 8, c.blue >> 8)
+                       for c in self.x.screen().default_colormap.query_colors(list(range(256)))]
+            return (lambda data, offset: colours[data[offset]]), 1
+        return None
+
+    # -- where the scene shows, at the scale the program is expected to use
+    scale = 1
+
+    def scene_box(self):
+        """The scene window's (left, top, width, height) on the screen."""
+        width, height = round(SCENE[0] * self.scale), round(SCENE[1] * self.scale)
+        return (self.size[0] - width) // 2, (self.size[1] - height) // 2, width, height
+
+    def on_screen(self, x, y):
+        """A point in the design's pixels as a point on the screen."""
+        left, top, _, _ = self.scene_box()
+        return left + int(x * self.scale), top + int(y * self.scale)
 
     def quit_button_shows(self):
         """Whether the scene's red quit button is on screen; reads only its pixels."""
-        left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
-        raw = self.root.get_image(left, top, 32, 32, X.ZPixmap, 0xFFFFFFFF)
-        return Screenshot(raw.data, 32, 32).count(is_red, (0, 0, 32, 32)) > 300
+        left, top = self.on_screen(763, 563)
+        side = int(32 * self.scale)
+        shot = self.screenshot_of(left, top, side, side)
+        return shot.count(is_red, (0, 0, side, side)) > side * side * 0.3
 
     def pointer_image(self):
         """The pointer the X server shows now: (width, height, hot x, hot y, ARGB pixels)."""
@@ -272,13 +365,18 @@ class FrameCounter:
 
 
 class Screenshot:
-    def __init__(self, data, width, height):
+    def __init__(self, data, width, height, decoder=None):
         self.data = data
         self.width = width
         self.height = height
+        # (how to read one pixel, bytes a pixel) at depths other than 24
+        self.decoder = decoder
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y) of the screen."""
+        if self.decoder:
+            read, size = self.decoder
+            return read(self.data, (y * self.width + x) * size)
         offset = (y * self.width + x) * 4
         blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
         return red, green, blue
@@ -413,15 +511,28 @@ def default_interrupt():
     signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
-def stop(process, grace=3.0):
-    if process is None or process.poll() is not None:
+def stop(process, grace=3.0, group=False):
+    """Ends a process we started; with `group`, everything in the session
+    it leads (a window manager's own helpers, a session bus)."""
+    if process is None:
         return
-    process.send_signal(signal.SIGTERM)
+    def send(sig):
+        try:
+            os.killpg(process.pid, sig) if group else process.send_signal(sig)
+        except ProcessLookupError:
+            pass
+    if process.poll() is not None:
+        if group:
+            send(signal.SIGKILL)  # helpers that outlived their leader
+        return
+    send(signal.SIGTERM)
     try:
         process.wait(grace)
     except subprocess.TimeoutExpired:
-        process.kill()
+        send(signal.SIGKILL)
         process.wait()
+    if group:
+        send(signal.SIGKILL)
 
 
 def have(tool):

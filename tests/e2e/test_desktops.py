@@ -1,0 +1,115 @@
+"""At home on a desktop: under no window manager and under openbox, fluxbox
+and xfwm4, each manager with a tint2 panel on screen (tint2 waits for a
+manager before it shows), the backdrop covers the whole
+screen (the panel too), the scene stays centred and in front, the task bar
+lists the toy once, and Escape quits. One program start per manager."""
+
+import os
+
+import pytest
+from Xlib import X, XK, Xatom
+from Xlib.ext import xtest
+
+from harness import Program, VirtualDisplay, wait_until
+
+# KELMOTH_WINDOW_MANAGERS (names, comma-separated) tries others instead:
+# tools/try_window_manager.sh runs mutter this way.
+MANAGERS = [name or None for name in
+            os.environ.get("KELMOTH_WINDOW_MANAGERS", ",openbox,fluxbox,xfwm4").split(",")]
+
+
+@pytest.fixture(params=MANAGERS, ids=[m or "no-wm" for m in MANAGERS])
+def desktop(request):
+    with VirtualDisplay(window_manager=request.param, panel=request.param is not None) as d:
+        yield d
+
+
+def is_black(rgb):
+    return max(rgb) <= 8
+
+
+def outside_the_scene(display):
+    """Points all over the screen but the scene, the panel's strip included."""
+    left, top, width, height = display.scene_box()
+    screen_w, screen_h = display.size
+    points = [(x, y) for x in range(2, screen_w, 97) for y in range(2, screen_h, 89)]
+    points += [(x, screen_h - 1 - dy) for x in range(0, screen_w, 31) for dy in (0, 8, 20, 30)]
+    return [(x, y) for x, y in points
+            if not (left <= x < left + width and top <= y < top + height)]
+
+
+def lit_outside_the_scene(display):
+    shot = display.screenshot()
+    return [(x, y, shot.pixel(x, y)) for x, y in outside_the_scene(display)
+            if not is_black(shot.pixel(x, y))]
+
+
+def program_windows(display, pid):
+    """The top-level client windows of the program, found by their class."""
+    found = []
+    def walk(window):
+        for child in window.query_tree().children:
+            wm_class = child.get_wm_class()
+            if wm_class and wm_class[1] == "Kelmoth":
+                found.append(child)
+            else:
+                walk(child)
+    walk(display.root)
+    return found
+
+
+def states(display, window):
+    prop = window.get_full_property(display.x.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    return {display.x.get_atom_name(a) for a in (prop.value if prop else [])}
+
+
+def task_bar_entries(display, windows):
+    """The program's windows a task bar lists: not skipping it, with an icon."""
+    listed = []
+    client_list = display.root.get_full_property(display.x.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+    if client_list is not None:  # a window manager says which windows it manages
+        ids = set(client_list.value)
+        windows = [w for w in windows if w.id in ids]
+    for window in windows:
+        if "_NET_WM_STATE_SKIP_TASKBAR" in states(display, window):
+            continue
+        icon = window.get_full_property(display.x.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        listed.append((window.get_wm_name(), bool(icon and len(icon.value) > 2)))
+    return listed
+
+
+def press_key(display, keysym):
+    code = display.x.keysym_to_keycode(keysym)
+    xtest.fake_input(display.x, X.KeyPress, code)
+    xtest.fake_input(display.x, X.KeyRelease, code)
+    display.x.sync()
+
+
+def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
+    with Program(desktop, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+
+        # Black everywhere but the scene: the panel is covered.
+        try:
+            wait_until(lambda: not lit_outside_the_scene(desktop), timeout=10, step=0.2,
+                       what="the backdrop to cover the panel")
+        except TimeoutError as error:
+            pytest.fail(f"{error}; lit: {lit_outside_the_scene(desktop)[:5]}")
+
+        # One entry for the task bar: the backdrop, named and with its icon.
+        windows = program_windows(desktop, program.process.pid)
+        assert task_bar_entries(desktop, windows) == [("Form2", True)]
+
+        # A click on the backdrop leaves the scene centred and in front.
+        desktop.click(30, 30)
+        desktop.click(desktop.size[0] - 30, desktop.size[1] // 2)
+        left, top, width, height = desktop.scene_box()
+        program.wait_for_scene(timeout=5)
+        assert (left, top, width, height) in desktop.mapped_windows()
+        assert not lit_outside_the_scene(desktop)
+
+        # Escape quits, as the quit button does.
+        desktop.move_pointer(left + 400, top + 300)
+        press_key(desktop, XK.string_to_keysym("Escape"))
+        assert program.process.wait(5) == 0, program.output()
+        assert program.output() == ""

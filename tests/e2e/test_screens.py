@@ -1,0 +1,146 @@
+"""Any screen, any scale, any depth, and whatever other clients do: the
+scene shows whole and works, and comes back when others hide or cover it."""
+
+import subprocess
+import time
+
+import pytest
+from Xlib import X
+
+from harness import (Program, VirtualDisplay, binary, find_moon, is_prompt_green, is_red,
+                     wait_until)
+
+
+def scene_window(display):
+    """The scene's own X window, found by its size on screen."""
+    _, _, width, height = display.scene_box()
+    for child in display.root.query_tree().children:
+        geometry = child.get_geometry()
+        if (geometry.width, geometry.height) == (width, height):
+            return child
+    raise AssertionError(f"no {width} x {height} window among {display.mapped_windows()}")
+
+
+def prompt_and_button(display):
+    """How many prompt-green and quit-red pixels the scene shows."""
+    left, top, width, height = display.scene_box()
+    shot = display.screenshot_of(left, top, width, height)
+    s = display.scale
+    prompt_box = (int(327 * s), int(251 * s), int(487 * s), int(291 * s))
+    button_box = (int(763 * s), int(563 * s), int(795 * s), int(595 * s))
+    return shot.count(is_prompt_green, prompt_box), shot.count(is_red, button_box)
+
+
+@pytest.mark.parametrize("depth", [30, 8])
+def test_deep_and_palette_screens_draw_the_scene(depth):
+    with VirtualDisplay(depth=depth) as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        prompt, button = prompt_and_button(display)
+        assert prompt > 100 and button > 300, (prompt, button)
+        display.click(*display.on_screen(779, 579))
+        assert program.process.wait(5) == 0
+        assert program.output() == ""
+
+
+def test_a_small_screen_shows_the_whole_scene_smaller():
+    with VirtualDisplay(size=(640, 480)) as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        display.scale = 0.8
+        program.wait_for_scene(timeout=20)
+        assert (0, 0, 640, 480) in display.mapped_windows()
+        prompt, button = prompt_and_button(display)
+        assert prompt > 50 and button > 200, (prompt, button)
+        display.click(*display.on_screen(779, 579))  # the quit button
+        assert program.process.wait(5) == 0
+        assert program.output() == ""
+
+
+def test_a_hidpi_screen_doubles_the_scene_its_pointers_and_their_hot_spots():
+    with VirtualDisplay(size=(2560, 1600), resources="Xft.dpi:\t192\n") as display, \
+            Program(display, SDL_AUDIODRIVER="dummy") as program:
+        display.scale = 2
+        program.wait_for_scene(timeout=20)
+        assert (480, 200, 1600, 1200) in display.mapped_windows()
+
+        # The hand over the quit button: 64 x 64, its fingertip at (10, 0).
+        display.move_pointer(*display.on_screen(779, 579))
+        hand = wait_until(lambda: (lambda p: p if p[0] == 64 else None)(display.pointer_image()),
+                          timeout=5, what="the hand pointer at 64 x 64")
+        assert hand[:4] == (64, 64, 10, 0)
+
+        # A click on the moon starts a run.
+        left, top, _, _ = display.scene_box()
+        def moon():  # sampled coarsely: the moon moves on while we look
+            shot = display.screenshot_of(left, top, 1600, 700)
+            lit = [(x, y) for y in range(0, 700, 8) for x in range(0, 1600, 8)
+                   if min(shot.pixel(x, y)[:2]) > 200]
+            return lit[len(lit) // 2] if len(lit) > 8 else None
+        x, y = wait_until(moon, timeout=20, what="the moon")
+        display.click(left + x, top + y)
+        sky = lambda: display.screenshot_of(left + 10, top + 10, 1, 1).pixel(0, 0)[2] > 60
+        wait_until(sky, timeout=5, what="the starry sky of a run")
+
+        # The clamp sits at design y 458: screen row 916 of the scene.
+        display.move_pointer(left + 800, top + 916)
+        moon_pointer = wait_until(lambda: (lambda p: p if p[:2] == (64, 64) else None)(display.pointer_image()),
+                                  timeout=5, what="the moon pointer at 64 x 64")
+        assert moon_pointer[2:4] == (32, 32)
+        display.move_pointer(left + 800, top + 918)
+        wait_until(lambda: display.pointer_image()[:2] != (64, 64), timeout=5,
+                   what="the arrow below the clamp")
+
+
+def test_a_second_start_exits_at_once_and_the_first_stays():
+    with VirtualDisplay(window_manager="openbox") as display, \
+            Program(display, SDL_AUDIODRIVER="dummy") as first:
+        first.wait_for_scene(timeout=20)
+        windows = display.mapped_windows()
+        started = time.monotonic()
+        second = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy"),
+                                capture_output=True, timeout=20)
+        took = time.monotonic() - started
+        assert second.returncode == 0, second.stderr
+        assert second.stderr == b"" and second.stdout == b""
+        assert took < 1.0, took
+        assert first.running()
+        assert display.mapped_windows() == windows
+        first.wait_for_scene(timeout=5)
+
+
+def test_the_scene_comes_back_when_another_client_hides_or_covers_it(display):
+    with Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        scene = scene_window(display)
+        scene.unmap()
+        display.x.sync()
+        wait_until(lambda: scene.get_attributes().map_state == X.IsViewable, timeout=5,
+                   what="the scene to be shown again")
+        program.wait_for_scene(timeout=5)
+
+        backdrop = next(c for c in display.root.query_tree().children
+                        if c.get_geometry().width == display.size[0])
+        backdrop.configure(stack_mode=X.Above)
+        display.x.sync()
+        program.wait_for_scene(timeout=5)
+        assert program.running()
+
+
+def test_a_window_manager_started_later_leaves_both_windows_borderless():
+    with VirtualDisplay() as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        display.window_manager = "fluxbox"  # it framed the scene when it came later
+        display.start_manager()
+        expected = [(0, 0, *display.size), display.scene_box()]
+        wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
+                   what=f"{expected} among {display.mapped_windows()}")
+        program.wait_for_scene(timeout=5)
+
+
+def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
+    with VirtualDisplay(resizable=True) as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        for size in [(1024, 768), (1600, 1200)]:
+            display.resize(*size)
+            expected = [(0, 0, *size), display.scene_box()]
+            wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
+                       what=f"{expected} among {display.mapped_windows()}")
+            program.wait_for_scene(timeout=5)
