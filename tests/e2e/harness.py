@@ -51,12 +51,16 @@ class Output:
 
     def __init__(self):
         self.file = tempfile.TemporaryFile()
+        self.closed_with = None  # the text, once the file is closed
 
     def text(self):
+        if self.closed_with is not None:
+            return self.closed_with
         self.file.seek(0)
         return self.file.read().decode(errors="replace")
 
     def close(self):
+        self.closed_with = self.text()
         self.file.close()
 
 
@@ -316,21 +320,28 @@ class FrameCounter:
                      if (w.get_geometry().width, w.get_geometry().height) == SCENE)
         self.damage = scene.damage_create(damage.DamageReportRawRectangles)
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
-        self.repaints = []  # [server time in ms, whole window?], in order
+        self.repaints = []  # [server time in ms, whole window?, area], in order
         self.since = 0  # where in `repaints` the measured span begins
 
     def drain(self):
-        """Takes in the repaints reported so far."""
+        """Takes in the repaints reported so far. A present may reach the
+        server as several requests (strips of the window), each reported on
+        its own: reports within 2 ms of each other are one repaint, whole if
+        together they cover the window."""
         self.x.sync()
         while self.x.pending_events():
             event = self.x.next_event()
             if event.type != self.event_type:
                 continue
-            whole = (event.area.width, event.area.height) == SCENE
-            if self.repaints and self.repaints[-1][0] == event.timestamp:
-                self.repaints[-1][1] |= whole
+            area = (event.area.x, event.area.y, event.area.x + event.area.width, event.area.y + event.area.height)
+            if self.repaints and event.timestamp - self.repaints[-1][0] <= 2:
+                last = self.repaints[-1]
+                last[0] = event.timestamp
+                last[2] = (min(last[2][0], area[0]), min(last[2][1], area[1]),
+                           max(last[2][2], area[2]), max(last[2][3], area[3]))
             else:
-                self.repaints.append([event.timestamp, whole])
+                self.repaints.append([event.timestamp, False, area])
+            self.repaints[-1][1] = self.repaints[-1][2] == (0, 0) + SCENE
 
     @property
     def frames(self):
@@ -347,10 +358,11 @@ class FrameCounter:
         frame, which paints the whole background, to the clear at its end,
         which paints the whole window black."""
         measured = self.repaints[self.since:]
-        wholes = [i for i, (_, whole) in enumerate(measured) if whole]
+        wholes = [i for i, (_, whole, _) in enumerate(measured) if whole]
         if len(wholes) < 2 or wholes[0] == 0:
-            raise AssertionError(f"no whole run among the repaints since the mark: {measured}")
-        return [t for t, _ in measured[wholes[0] - 1:wholes[-1] + 1]]
+            raise AssertionError(f"no whole run among the {len(measured)} repaints since the mark, "
+                                 f"the first of them {measured[:5]}")
+        return [t for t, _, _ in measured[wholes[0] - 1:wholes[-1] + 1]]
 
     def run_length(self):
         """A run's length in seconds, by the X server's clock."""

@@ -57,12 +57,13 @@ def idle_scene_shows(display):
 
 
 def click_moon(display, counter=None):
-    """Clicks the middle of the moving moon; a frame counter given starts
-    measuring just before the click."""
+    """Clicks the middle of the moving moon and returns the moment of the
+    click; a frame counter given starts measuring just before it."""
     left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
     if counter:
         counter.mark()
     display.click(SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16)
+    return time.monotonic()
 
 
 def steer(display, points, pause=0.02):
