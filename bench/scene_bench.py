@@ -53,16 +53,26 @@ class FrameCounter:
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
         self.times = []  # server times of repaints, in ms
         self.whole = []  # server times of repaints of the whole window
+        self.rows = 0  # whole-width rows painted one after the other
 
     def drain(self):
+        # A large image reaches the server in several requests of whole rows,
+        # top to bottom: the window counts as painted whole when such rows,
+        # one request after the other, reach its bottom.
         while self.x.pending_events():
             event = self.x.next_event()
             if event.type != self.event_type:
                 continue
             if not self.times or event.timestamp != self.times[-1]:
                 self.times.append(event.timestamp)
-            if (event.area.width, event.area.height) == SCENE:
+            area = event.area
+            if area.width != SCENE[0]:
+                self.rows = 0
+                continue
+            self.rows = area.height if area.y == 0 else self.rows + area.height
+            if self.rows >= SCENE[1]:
                 self.whole.append(event.timestamp)
+                self.rows = 0
 
     @property
     def frames(self):
