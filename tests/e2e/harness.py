@@ -224,13 +224,12 @@ class Screenshot:
         self.width = width
         self.height = height
         # (how to read one pixel, bytes a pixel) at depths other than 24
-        self.decoder = decoder
+        if decoder:
+            read, size = decoder
+            self.pixel = lambda x, y: read(self.data, (y * self.width + x) * size)
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y) of the screen."""
-        if self.decoder:
-            read, size = self.decoder
-            return read(self.data, (y * self.width + x) * size)
         offset = (y * self.width + x) * 4
         blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
         return red, green, blue
