@@ -84,15 +84,16 @@ bool SdlServices::start() {
 
 void SdlServices::create_form2() {
     // Created hidden, sized once the monitor is known (fit_to_screen).
-    form2_.reset(SDL_CreateWindow(layout::kForm2.title, 0, 0, layout::kForm2.width,
-                                  layout::kForm2.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
-    if (!form2_) fail("Form2");
-    if (const auto visual = desktop::other_than_default_visual(form2_.get())) {
-        // Both windows take the screen's own visual, like everything else on it.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual->c_str());
+    const auto create = [this] {
         form2_.reset(SDL_CreateWindow(layout::kForm2.title, 0, 0, layout::kForm2.width,
                                       layout::kForm2.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
         if (!form2_) fail("Form2");
+    };
+    create();
+    if (const auto visual = desktop::other_than_default_visual(form2_.get())) {
+        // Both windows take the screen's own visual, like everything else on it.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual->c_str());
+        create();
     }
     Surface icon = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Form2");
     SDL_SetWindowIcon(form2_.get(), icon.get());

@@ -325,8 +325,9 @@ class FrameCounter:
 
     def drain(self):
         """Takes in the repaints reported so far. A present may reach the
-        server as several requests (strips of the window), each reported on
-        its own: reports within 2 ms of each other are one repaint, whole if
+        server as several requests (strips of whole rows, top to bottom), each
+        reported on its own: reports within 2 ms of each other, or rows that
+        go on from where the last ones ended, are one repaint, whole if
         together they cover the window."""
         self.x.sync()
         while self.x.pending_events():
@@ -334,7 +335,8 @@ class FrameCounter:
             if event.type != self.event_type:
                 continue
             area = (event.area.x, event.area.y, event.area.x + event.area.width, event.area.y + event.area.height)
-            if self.repaints and event.timestamp - self.repaints[-1][0] <= 2:
+            if self.repaints and (event.timestamp - self.repaints[-1][0] <= 2 or
+                                  continues_band(self.repaints[-1][2], area)):
                 last = self.repaints[-1]
                 last[0] = event.timestamp
                 last[2] = (min(last[2][0], area[0]), min(last[2][1], area[1]),
@@ -376,19 +378,23 @@ class FrameCounter:
         return [b - a for a, b in zip(times, times[1:]) if b - a >= at_least]
 
 
+def continues_band(band, area):
+    """Whether `area` is the next strip of whole rows below `band`."""
+    return band[0] == area[0] == 0 and band[2] == area[2] == SCENE[0] and band[3] == area[1]
+
+
 class Screenshot:
     def __init__(self, data, width, height, decoder=None):
         self.data = data
         self.width = width
         self.height = height
         # (how to read one pixel, bytes a pixel) at depths other than 24
-        self.decoder = decoder
+        if decoder:
+            read, size = decoder
+            self.pixel = lambda x, y: read(self.data, (y * self.width + x) * size)
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y) of the screen."""
-        if self.decoder:
-            read, size = self.decoder
-            return read(self.data, (y * self.width + x) * size)
         offset = (y * self.width + x) * 4
         blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
         return red, green, blue

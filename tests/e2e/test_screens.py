@@ -144,3 +144,16 @@ def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
             wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
                        what=f"{expected} among {display.mapped_windows()}")
             program.wait_for_scene(timeout=5)
+
+
+def test_with_two_monitors_the_one_holding_the_pointer_is_covered():
+    with VirtualDisplay(size=(2048, 768)) as display:
+        for name, left in (("left", 0), ("right", 1024)):
+            subprocess.run(["xrandr", "--setmonitor", name, f"1024/270x768/200+{left}+0", "none"],
+                           env=display.environment(), check=True, capture_output=True)
+        display.move_pointer(1500, 300)  # on the right-hand monitor
+        with Program(display, SDL_AUDIODRIVER="dummy") as program:
+            expected = [(1024, 0, 1024, 768), (1024 + 112, 84, 800, 600)]
+            wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=20,
+                       what=f"{expected} among {display.mapped_windows()}")
+            assert program.running()
