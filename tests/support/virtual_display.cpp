@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -34,7 +35,10 @@ bool VirtualDisplay::start() {
     }
     server_ = child;
     char number[16] = {};
-    const ssize_t got = read(numbers[0], number, sizeof number - 1);  // Xvfb writes it when ready
+    ssize_t got = 0;
+    do {  // Xvfb writes it when ready; a signal meanwhile is no reason to give up on it
+        got = read(numbers[0], number, sizeof number - 1);
+    } while (got < 0 && errno == EINTR);
     close(numbers[0]);
     if (got <= 0) return false;
     const std::string name = ":" + std::string(number, static_cast<std::size_t>(got) - (number[got - 1] == '\n'));
