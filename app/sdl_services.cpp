@@ -213,7 +213,7 @@ void SdlServices::enable_window(Window window, bool enabled) {
 }
 
 void SdlServices::keep_scene_in_front() {
-    if (!form1_ || !form2_ || form2_enabled_) return;
+    if (ended_ || !form1_ || !form2_ || form2_enabled_) return;
     if (!backdrop_above_others_ && desktop::others_above(form2_.get(), form1_.get())) {
         // Shown afresh, it goes on top of the layer it now asks for.
         backdrop_above_others_ = true;  // once: then the window manager decides

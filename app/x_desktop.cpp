@@ -35,6 +35,26 @@ Atom atom(Display* display, const char* name) { return XInternAtom(display, name
     }
 }
 
+// While it lives, X errors are ignored rather than ending the program: for
+// questions about other programs' windows, which may go at any moment.
+class ErrorsIgnored {
+public:
+    explicit ErrorsIgnored(Display* display) : display_(display) {
+        XSync(display_, False);  // earlier requests keep the handler they had
+        previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~ErrorsIgnored() {
+        XSync(display_, False);  // errors of these requests arrive under this handler
+        XSetErrorHandler(previous_);
+    }
+    ErrorsIgnored(const ErrorsIgnored&) = delete;
+    ErrorsIgnored& operator=(const ErrorsIgnored&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
 // The claim on a display that the first program holds, one per screen.
 Atom display_claim(Display* display) {
     const std::string name = "_KELMOTH_ZARVANE_S" + std::to_string(DefaultScreen(display));
@@ -126,6 +146,7 @@ void ask_above(SDL_Window* window) {
 bool others_above(SDL_Window* backdrop, SDL_Window* scene) {
     const auto x = x_window(backdrop), own = x_window(scene);
     if (!x) return false;
+    const ErrorsIgnored gone_meanwhile(x->display);  // frames and panels come and go
     const ::Window backdrop_top = top_level(x->display, x->window);
     const ::Window scene_top = own ? top_level(own->display, own->window) : None;
     XWindowAttributes covered;
@@ -186,6 +207,7 @@ void mark_borderless(SDL_Window* window) {
 bool hidden_for_good(SDL_Window* window) {
     const auto x = x_window(window);
     if (!x) return true;
+    const ErrorsIgnored gone_meanwhile(x->display);  // a frame may go with its manager
     if (top_level(x->display, x->window) == x->window) return true;  // no frame holds it
     const Atom wm_state = atom(x->display, "WM_STATE");
     Atom type = None;
@@ -202,6 +224,7 @@ bool hidden_for_good(SDL_Window* window) {
 bool stacked_above(SDL_Window* lower, SDL_Window* upper) {
     const auto low = x_window(lower), up = x_window(upper);
     if (!low || !up) return false;
+    const ErrorsIgnored gone_meanwhile(low->display);  // a frame may go with its manager
     const ::Window low_top = top_level(low->display, low->window);
     const ::Window up_top = top_level(up->display, up->window);
     ::Window root = 0, parent = 0, *children = nullptr;

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,13 @@ std::string read_display_number(int fd, Clock::time_point deadline) {
     std::string line;
     for (;;) {
         pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds_until(deadline)) <= 0) return {};
+        const int polled = poll(&ready, 1, milliseconds_until(deadline));
+        if (polled < 0 && errno == EINTR) continue;  // a signal, not the server
+        if (polled <= 0) return {};
         char byte = 0;
-        if (read(fd, &byte, 1) != 1) return {};
+        const ssize_t got = read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1) return {};
         if (byte == '\n') return line;
         line += byte;
     }
