@@ -425,15 +425,16 @@ class Screenshot:
 class Program:
     """The real binary, running on a VirtualDisplay."""
 
-    def __init__(self, display, **environment):
+    def __init__(self, display, *arguments, **environment):
         self.display = display
+        self.arguments = list(arguments)
         self.environment = display.environment(**environment)
         self.process = None
 
     def __enter__(self):
         self.printed = Output()
         self.process = subprocess.Popen(
-            [binary()], env=self.environment, stdin=subprocess.DEVNULL,
+            [binary()] + self.arguments, env=self.environment, stdin=subprocess.DEVNULL,
             stdout=self.printed.file, stderr=subprocess.STDOUT, preexec_fn=default_interrupt)
         return self
 

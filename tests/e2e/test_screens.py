@@ -89,6 +89,20 @@ def test_a_hidpi_screen_doubles_the_scene_its_pointers_and_their_hot_spots():
                    what="the arrow below the clamp")
 
 
+@pytest.mark.parametrize("resources, arguments, environment, scale", [
+    (None, [], {"GDK_SCALE": "2"}, 2),
+    (None, ["--scale", "2"], {}, 2),
+    ("Xft.dpi:\t192\n", ["--scale", "1"], {}, 1),  # the command line overrides the desktop
+], ids=["GDK_SCALE", "--scale", "--scale over Xft.dpi"])
+def test_the_scale_comes_from_the_desktop_or_the_command_line(resources, arguments, environment, scale):
+    with VirtualDisplay(size=(2560, 1600), resources=resources) as display, \
+            Program(display, *arguments, SDL_AUDIODRIVER="dummy", **environment) as program:
+        display.scale = scale
+        program.wait_for_scene(timeout=20)
+        width, height = 800 * scale, 600 * scale
+        assert ((2560 - width) // 2, (1600 - height) // 2, width, height) in display.mapped_windows()
+
+
 def test_a_second_start_exits_at_once_and_the_first_stays():
     with VirtualDisplay(window_manager="openbox") as display, \
             Program(display, SDL_AUDIODRIVER="dummy") as first:
