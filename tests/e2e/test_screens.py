@@ -115,7 +115,7 @@ def test_a_second_start_exits_at_once_and_the_first_stays():
         assert second.returncode == 0, second.stderr
         assert second.stderr == b"" and second.stdout == b""
         assert took < 1.0, took
-        assert first.running()
+        assert first.running(), first.state()
         assert display.mapped_windows() == windows
         first.wait_for_scene(timeout=5)
 
@@ -145,7 +145,7 @@ def test_a_window_manager_started_later_leaves_both_windows_borderless():
         display.start_manager()
         expected = [(0, 0, *display.size), display.scene_box()]
         wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
-                   what=f"{expected} among {display.mapped_windows()}")
+                   what=f"{expected} among {display.mapped_windows()}", other_side=program.state)
         program.wait_for_scene(timeout=5)
 
 
