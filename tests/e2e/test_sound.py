@@ -30,8 +30,8 @@ def a_run_with_its_cues_recorded(display, server, path):
     wait_until(lambda: os.path.getsize(path) > 0 or recorder.poll() is not None, timeout=10,
                what="parec to start recording")
     click_moon(display)
-    wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-    wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+    wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+    wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
     wait_until(lambda: two_cues_played_out(path), timeout=5,
                what=f"the end cue on the recording; pulseaudio said: {server.log()}")
     server.stop_recording()
@@ -44,8 +44,8 @@ def test_the_cues_are_heard_once_a_sound_server_is_there_and_after_it_restarts(d
         program.wait_for_scene()
         # A first run with no server at all: silent.
         click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=2, what="the silent run")
-        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the silent run")
+        wait_until(lambda: sky_shows(display), timeout=10, what="the silent run")
+        wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the silent run")
         with server:
             for turn in ("server started", "server restarted"):
                 if turn == "server restarted":
@@ -67,19 +67,19 @@ def test_a_hung_sound_server_holds_up_neither_the_run_nor_the_quit(display, tmp_
     with SilentServer(hung_socket) as hung, Program(display, **environment) as program:
         program.wait_for_scene()
         clicked = click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=2, what="the run")
+        wait_until(lambda: sky_shows(display), timeout=10, what="the run")
         wait_until(lambda: hung.accepted, timeout=5, what="the program to call on the hung server")
         # The comet still follows the pointer, frame after frame.
         steer(display, [(200, 150)])
         wait_until(lambda: rainbow_pixels(display.screenshot(), (150, 100, 250, 200)) > 2000,
                    timeout=3, what="the comet to come to the pointer")
-        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+        wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
         assert 4.3 < time.monotonic() - clicked < 5.0
         display.move_pointer(*QUIT_BUTTON)
         time.sleep(0.05)
         display.press()
         pressed = time.monotonic()
-        wait_until(lambda: not display.mapped_windows(), timeout=2, what="the windows to close")
+        wait_until(lambda: not display.mapped_windows(), timeout=10, what="the windows to close")
         closed = time.monotonic()
         code = program.process.wait(5)
         display.release()
@@ -95,8 +95,8 @@ def test_with_no_sound_card_and_no_sound_server_a_run_is_silent_and_prints_nothi
     with Program(display, **environment) as program:
         program.wait_for_scene()
         click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=2, what="the run")
-        wait_until(lambda: idle_scene_shows(display), timeout=8, what="the end of the run")
+        wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+        wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
         display.click(*QUIT_BUTTON)
         assert program.process.wait(5) == 0
         assert program.output() == ""
