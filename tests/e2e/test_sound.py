@@ -38,9 +38,28 @@ def a_run_with_its_cues_recorded(display, server, path):
     return sounds_in(left_channel(path), gap=0.5)
 
 
+def allowing_sdls_leak_on_a_restarted_server(environment, folder):
+    """In the leak-checking build: on a busy machine SDL 2.26, now and then,
+    leaves two entries of its audio device list behind (144 bytes, and 110
+    of their names) when the sound server went away and came back; the
+    stack shows nothing past SDL's own allocator. Only this test restarts a
+    server, so only here are leaks inside SDL let pass."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    prefix = "suppressions="
+    listed = [part[len(prefix):] for part in options.split(":") if part.startswith(prefix)]
+    if not listed:
+        return environment
+    suppressions = os.path.join(folder, "lsan.supp")
+    with open(listed[0]) as shared, open(suppressions, "w") as here:
+        here.write(shared.read() + "\nleak:libSDL2-2.0.so\n")
+    rest = [part for part in options.split(":") if not part.startswith(prefix)]
+    return {**environment, "LSAN_OPTIONS": ":".join([prefix + suppressions] + rest)}
+
+
 def test_the_cues_are_heard_once_a_sound_server_is_there_and_after_it_restarts(display, tmp_path):
     server = SoundServer(str(tmp_path))
-    with Program(display, **server.environment()) as program:
+    environment = allowing_sdls_leak_on_a_restarted_server(server.environment(), str(tmp_path))
+    with Program(display, **environment) as program:
         program.wait_for_scene()
         # A first run with no server at all: silent.
         click_moon(display)
