@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/raster.h"
-#include "app/services.h"
+#include "program/raster.h"
+#include "core/services.h"
 
 namespace kelmoth::bench {
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/scene_presenter.h"
-#include "app/screen_fit.h"
-#include "app/services.h"
+#include "sdl/scene_presenter.h"
+#include "program/screen_fit.h"
+#include "core/services.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/form1.h"
-#include "app/services.h"
+#include "core/form1.h"
+#include "core/services.h"
 
 namespace kelmoth {
 

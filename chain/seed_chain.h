@@ -1,8 +1,8 @@
 // Seeding of the comet chain, done by the run control at every run start.
 #pragma once
 
-#include "app/form1.h"
-#include "app/services.h"
+#include "core/form1.h"
+#include "core/services.h"
 
 namespace kelmoth {
 

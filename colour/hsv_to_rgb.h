@@ -2,7 +2,7 @@
 // The chain seeding calls it once per link.
 #pragma once
 
-#include "app/services.h"
+#include "core/services.h"
 
 namespace kelmoth::mHSVtoRGB {
 

@@ -2,8 +2,8 @@
 // round the scene's centre, one crossing every 600 ticks, in both run states.
 #pragma once
 
-#include "app/form1.h"
-#include "app/services.h"
+#include "core/form1.h"
+#include "core/services.h"
 
 namespace kelmoth {
 

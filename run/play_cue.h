@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/services.h"
+#include "core/services.h"
 
 namespace kelmoth {
 

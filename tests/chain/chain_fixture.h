@@ -1,7 +1,7 @@
 // A Form1 with its chain created, and the recording fake, for chain tests.
 #pragma once
 
-#include "app/form1.h"
+#include "core/form1.h"
 #include "chain/seed_chain.h"
 #include "tests/support/fake_services.h"
 

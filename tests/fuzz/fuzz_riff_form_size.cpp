@@ -3,7 +3,7 @@
 // starts there and fits inside it.
 #include <cstring>
 
-#include "app/sound_clip.h"
+#include "sdl/sound_clip.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

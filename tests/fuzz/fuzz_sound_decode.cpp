@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/sound_clip.h"
+#include "sdl/sound_clip.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/raster.h"
+#include "program/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <random>
 
-#include "app/startup.h"
+#include "forms/startup.h"
 #include "chain/pointer_tracking.h"
 #include "chain/step_chain.h"
 #include "orbit/orbit.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "core/services.h"
 
 namespace kelmoth::testing {
 
