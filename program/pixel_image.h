@@ -22,6 +22,10 @@ struct PixelImage {
 
     bool empty() const { return pixels.empty(); }
     PixelBuffer view() { return {pixels.data(), width, height, width}; }
+    // For reading only: a source of copies and blends.
+    PixelBuffer view() const {
+        return {const_cast<std::uint32_t*>(pixels.data()), width, height, width};
+    }
 };
 
 }  // namespace kelmoth

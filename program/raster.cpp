@@ -107,4 +107,37 @@ void copy_pixels(PixelBuffer dest, int x, int y, int width, int height, PixelBuf
     }
 }
 
+void blend_picture(PixelBuffer dest, int x, int y, PixelBuffer picture, int clip_left, int clip_top,
+                   int clip_right, int clip_bottom) {
+    if (!dest.pixels || !picture.pixels) return;
+    const std::int64_t left = std::max({std::int64_t{clip_left}, std::int64_t{x}, std::int64_t{0}});
+    const std::int64_t top = std::max({std::int64_t{clip_top}, std::int64_t{y}, std::int64_t{0}});
+    const std::int64_t right = std::min({std::int64_t{clip_right}, std::int64_t{x} + picture.width,
+                                         std::int64_t{dest.width}});
+    const std::int64_t bottom = std::min({std::int64_t{clip_bottom}, std::int64_t{y} + picture.height,
+                                          std::int64_t{dest.height}});
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::uint32_t* to = dest.pixels + row * dest.pitch;
+        const std::uint32_t* from = picture.pixels + (row - y) * picture.pitch - x;
+        for (std::int64_t column = left; column < right; ++column) {
+            const std::uint32_t over = from[column];
+            const std::uint32_t alpha = over >> 24;
+            if (alpha == 0xFF) {
+                to[column] = over;
+            } else if (alpha != 0) {
+                // Each channel moves from below toward the picture's by alpha / 255, rounded.
+                std::uint32_t mixed = to[column] & 0xFF000000U;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int below = static_cast<int>((to[column] >> shift) & 0xFF);
+                    const int above = static_cast<int>((over >> shift) & 0xFF);
+                    const int value = below + ((above - below) * static_cast<int>(alpha) +
+                                               ((above >= below) ? 127 : -127)) / 255;
+                    mixed |= static_cast<std::uint32_t>(value) << shift;
+                }
+                to[column] = mixed;
+            }
+        }
+    }
+}
+
 }  // namespace kelmoth

@@ -38,4 +38,10 @@ void draw_disc(PixelBuffer target, float cx, float cy, float radius, std::uint32
 void copy_pixels(PixelBuffer dest, int x, int y, int width, int height, PixelBuffer src, int sx,
                  int sy);
 
+// Lays `picture` (straight alpha) over `dest` with its top left corner at
+// (x, y), changing only pixels inside `clip` (left, top, right, bottom) and
+// inside `dest`. The result is opaque where `dest` was.
+void blend_picture(PixelBuffer dest, int x, int y, PixelBuffer picture, int clip_left, int clip_top,
+                   int clip_right, int clip_bottom);
+
 }  // namespace kelmoth

@@ -54,6 +54,18 @@ Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* sour
     return converted;
 }
 
+PixelImage decode_image(assets::Bytes file_image, const char* source) {
+    return image_of(decode_picture(file_image, SDL_PIXELFORMAT_ARGB8888, source));
+}
+
+PixelImage image_of(const Surface& surface) {
+    Surface argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw RaisedError(errors::kOperationFailed, "image_of", SDL_GetError());
+    PixelImage image(argb->w, argb->h);
+    copy_pixels(image.view(), 0, 0, image.width, image.height, pixels_of(argb.get()), 0, 0);
+    return image;
+}
+
 std::shared_ptr<const PointerPicture> IconPointers::make(std::vector<std::uint8_t> icon_file,
                                                          double scale) {
     std::shared_ptr<SDL_Cursor> cursor = last_cursor_.lock();

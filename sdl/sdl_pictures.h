@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "program/pixel_image.h"
 #include "program/raster.h"
 #include "sdl/sdl_handles.h"
 #include "core/services.h"
@@ -20,6 +21,10 @@ PixelBuffer pixels_of(SDL_Surface* surface);
 // A JPEG, icon or cursor file image as a surface in `format`; throws
 // RaisedError if the bytes are not a picture.
 Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* source);
+// The same as straight-alpha pixels 0xAARRGGBB.
+PixelImage decode_image(assets::Bytes file_image, const char* source);
+// A copy of the pixels of a surface.
+PixelImage image_of(const Surface& surface);
 
 // A pointer picture; its cursor is freed when the last picture using it goes.
 class PointerPicture : public Picture {

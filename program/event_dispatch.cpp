@@ -1,0 +1,128 @@
+#include "program/event_dispatch.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "program/event_batch.h"
+
+namespace kelmoth {
+
+namespace {
+
+using layout::index_of;
+
+// The moon moves about 2 px per orbit tick: a release a few pixels off the
+// moved moon still completes the click.
+constexpr float kClickSlack = 4;
+
+bool within(const layout::ControlState& box, float x, float y) {
+    const float left = static_cast<float>(layout::to_pixel(box.left));
+    const float top = static_cast<float>(layout::to_pixel(box.top));
+    return x >= left - kClickSlack && x < left + box.width + kClickSlack && y >= top - kClickSlack &&
+           y < top + box.height + kClickSlack;
+}
+
+EventKind batch_kind(InputKind kind) {
+    switch (kind) {
+        case InputKind::Move: return EventKind::SceneMove;
+        case InputKind::Leave: return EventKind::SceneLeave;
+        case InputKind::PointerOther: return EventKind::PointerOther;
+        default: return EventKind::Other;
+    }
+}
+
+}  // namespace
+
+void report(const RaisedError& error) {
+    std::fprintf(stderr, "kelmoth: error %d (0x%08X) in %s: %s\n", error.number,
+                 static_cast<unsigned>(error.number), error.source.c_str(), error.description.c_str());
+}
+
+void run_handler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const RaisedError& error) {
+        report(error);
+    }
+}
+
+void EventDispatch::handle_batch(std::span<const InputEvent> events,
+                                 const std::function<void(std::size_t)>& native) {
+    std::vector<EventKind> kinds(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = batch_kind(events[i].kind);
+    const std::vector<bool> wanted = events_to_handle(kinds);
+    for (std::size_t i = 0; i < events.size() && !services_.ended(); ++i)
+        if (wanted[i]) handle(events[i], native);
+}
+
+void EventDispatch::handle(const InputEvent& event, const std::function<void(std::size_t)>& native) {
+    switch (event.kind) {
+        case InputKind::Move: move(event); break;
+        case InputKind::Leave: services_.pointer_moved(std::nullopt); break;
+        case InputKind::Press: press(event); break;
+        case InputKind::Release: release(event); break;
+        case InputKind::QuitKey:
+            // The very same handler as a left press on the quit button.
+            run_handler([&] { handlers_.image2_mouse_down(buttons::kLeft, event.shift, 0, 0); });
+            break;
+        case InputKind::Close:
+            // Either window closing ends the program: the backdrop is never
+            // left on screen without the scene.
+            services_.end_program();
+            break;
+        case InputKind::Native:
+            if (native) native(event.native);
+            break;
+        case InputKind::PointerOther: break;
+    }
+}
+
+void EventDispatch::move(const InputEvent& event) {
+    services_.pointer_moved(ScenePoint{event.x, event.y});
+    if (layout::control_at(services_.controls(), event.x, event.y)) return;  // a control takes this move
+    run_handler([&] { handlers_.form1_mouse_move(event.button, event.shift, event.x, event.y); });
+}
+
+void EventDispatch::press(const InputEvent& event) {
+    const auto control = layout::control_at(services_.controls(), event.x, event.y);
+    if (control == Control::Image2) {
+        const auto& quit = services_.controls()[index_of(Control::Image2)];
+        run_handler([&] {
+            handlers_.image2_mouse_down(event.button, event.shift, event.x - layout::to_pixel(quit.left),
+                                        event.y - layout::to_pixel(quit.top));
+        });
+    } else if (control == Control::Image3 && event.button == buttons::kLeft) {
+        moon_pressed_at_ = services_.controls()[index_of(Control::Image3)];
+    }
+}
+
+void EventDispatch::release(const InputEvent& event) {
+    const auto pressed_at = std::exchange(moon_pressed_at_, std::nullopt);
+    const auto& moon = services_.controls()[index_of(Control::Image3)];
+    if (event.button == buttons::kLeft && pressed_at && moon.visible &&
+        (within(*pressed_at, event.x, event.y) || within(moon, event.x, event.y)))
+        run_handler([&] { handlers_.image3_click(); });
+}
+
+void EventDispatch::fire_due_timers(DeadlineTimer::TimePoint now) {
+    for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) {
+        if (services_.ended()) return;
+        if (services_.timer(which).take_tick(now)) run_handler([&] { handlers_.tick(which); });
+    }
+}
+
+std::optional<int> EventDispatch::milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const {
+    using namespace std::chrono;
+    std::optional<DeadlineTimer::TimePoint> next;
+    for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) {
+        const DeadlineTimer& timer = services_.timer(which);
+        if (timer.enabled() && (!next || timer.deadline() < *next)) next = timer.deadline();
+    }
+    if (!next) return std::nullopt;
+    if (*next <= now) return 0;
+    return static_cast<int>(ceil<milliseconds>(*next - now).count());
+}
+
+}  // namespace kelmoth

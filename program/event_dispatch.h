@@ -1,0 +1,58 @@
+// The program's rules for input and timers, the same on every platform: which
+// control takes a press, what makes a click on the moon, which moves reach
+// Form1, and the timers as deadlines. A platform reads its window system's
+// events in batches, turns each into an InputEvent, hands the batch here, fires
+// the due timers after every batch, and sleeps in its wait until the next
+// deadline. However fast events come, due timers fire, and the queue empties
+// faster than it fills.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "program/handlers.h"
+#include "program/input_event.h"
+#include "program/scene_services.h"
+
+namespace kelmoth {
+
+// Prints one line for an error: its number, source and description.
+void report(const RaisedError& error);
+
+// Runs `handler`; an error escaping it is reported and the program goes on,
+// as after any event.
+void run_handler(const std::function<void()>& handler);
+
+class EventDispatch {
+public:
+    // Events read in one go before the timers get their turn.
+    static constexpr std::size_t kBatchSize = 256;
+
+    EventDispatch(SceneServices& services, Handlers handlers)
+        : services_(services), handlers_(std::move(handlers)) {}
+
+    // Handles a batch in order, pointer moves merged (program/event_batch.h);
+    // the platform's own events go to `native`. Stops once the program ends.
+    void handle_batch(std::span<const InputEvent> events,
+                      const std::function<void(std::size_t)>& native = {});
+    // Fires each timer due at `now`, Timer1 first.
+    void fire_due_timers(DeadlineTimer::TimePoint now);
+    // Whole milliseconds from `now` to the next timer's deadline, rounded up
+    // so the loop never wakes early and spins; nullopt while no timer runs.
+    std::optional<int> milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const;
+
+private:
+    void handle(const InputEvent& event, const std::function<void(std::size_t)>& native);
+    void press(const InputEvent& event);
+    void release(const InputEvent& event);
+    void move(const InputEvent& event);
+
+    SceneServices& services_;
+    Handlers handlers_;
+    // Where the moon was when the left button went down on it, waiting for
+    // the release that makes the click.
+    std::optional<layout::ControlState> moon_pressed_at_;
+};
+
+}  // namespace kelmoth
