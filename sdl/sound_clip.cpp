@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "program/riff_form.h"
+
 namespace kelmoth::sdl {
 
 namespace {
@@ -11,18 +13,7 @@ struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
 
-std::uint32_t read_le32(const std::uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 }  // namespace
-
-std::size_t riff_form_size(const std::uint8_t* image, std::size_t size) {
-    if (!image || size < 12) return 0;
-    if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return 0;
-    const std::uint64_t form = 8 + static_cast<std::uint64_t>(read_le32(image + 4));
-    return form <= size ? static_cast<std::size_t>(form) : 0;
-}
 
 void prepare_clip_decoding() {
     // MS ADPCM clips end in a short block; keep its frames.

@@ -16,10 +16,6 @@ constexpr int kDeviceRate = 22050;
 constexpr Uint8 kDeviceChannels = 2;
 constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
 
-// The length of the RIFF WAVE form at the start of `image`: 8 + its length
-// field, or 0 if the bytes do not start a RIFF WAVE form that fits in `size`.
-std::size_t riff_form_size(const std::uint8_t* image, std::size_t size);
-
 // The samples of the RIFF form at the start of `image` (bytes after the form
 // are not sound), in the device's format; empty if it holds no sound or none
 // that SDL can decode. Touches no device, so any thread may call it once

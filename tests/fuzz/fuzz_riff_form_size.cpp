@@ -3,12 +3,12 @@
 // starts there and fits inside it.
 #include <cstring>
 
-#include "sdl/sound_clip.h"
+#include "program/riff_form.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using kelmoth::fuzz::le;
-    const std::size_t form = kelmoth::sdl::riff_form_size(data, size);
+    const std::size_t form = kelmoth::riff_form_size(data, size);
     if (form == 0) return 0;
     FUZZ_CHECK(size >= 12 && form >= 8 && form <= size);
     FUZZ_CHECK(std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "program/riff_form.h"
 #include "sdl/sound_clip.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -25,7 +26,7 @@ void count_outcome(std::size_t feature) {
 }
 
 void note_what_sdl_made_of(const std::uint8_t* data, std::size_t size) {
-    const std::size_t form = kelmoth::sdl::riff_form_size(data, size);
+    const std::size_t form = kelmoth::riff_form_size(data, size);
     if (form == 0) return;
     SDL_AudioSpec clip{};
     Uint8* samples = nullptr;

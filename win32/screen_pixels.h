@@ -1,0 +1,41 @@
+// The scene window's pixels: a DIB section the size of the window, in a
+// memory device context. The composed scene is scaled into it (the same
+// scaling as on every platform) and only the part that changed is copied to
+// the window; a repaint copies from it without composing anything.
+#pragma once
+
+#include <windows.h>
+
+#include "program/pixel_rect.h"
+#include "program/raster.h"
+
+namespace kelmoth::win32 {
+
+class ScreenPixels {
+public:
+    ScreenPixels() = default;
+    ScreenPixels(const ScreenPixels&) = delete;
+    ScreenPixels& operator=(const ScreenPixels&) = delete;
+    ~ScreenPixels();
+
+    // A black bitmap of width x height window pixels; throws RaisedError if
+    // Windows has none to give.
+    void resize(int width, int height);
+    // Scales the design pixels of `area` of `frame` into the bitmap and
+    // copies the window pixels they cover to `window`.
+    void show(HWND window, PixelBuffer frame, const PixelRect& area, double scale);
+    // Copies the bitmap's part of `area` (window pixels) to `target`.
+    void paint(HDC target, const RECT& area) const;
+
+private:
+    void release();
+
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ replaced_ = nullptr;  // the memory context's own bitmap, put back before freeing ours
+    std::uint8_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace kelmoth::win32
