@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace kelmoth::win32 {
 
 class Win32Services final : public SceneServices {
 public:
+    // The window classes of the backdrop and the scene.
+    static constexpr const wchar_t* kBackdropClass = L"Kelmoth.Backdrop";
+    static constexpr const wchar_t* kSceneClass = L"Kelmoth.Scene";
+
     // `requested_scale`, if given, replaces the monitor's own scale.
     explicit Win32Services(HINSTANCE instance, std::optional<double> requested_scale = std::nullopt);
     Win32Services(const Win32Services&) = delete;
@@ -30,8 +35,9 @@ public:
 
     // Runs a window's load event when the window is created.
     std::function<void(Window)> on_load;
-    // Receives the messages of both windows (the event loop's window procedure).
-    WNDPROC window_procedure = DefWindowProcW;
+    // Receives the messages of both windows: a result, or nullopt for
+    // Windows' own handling.
+    std::function<std::optional<LRESULT>(Window, UINT, WPARAM, LPARAM)> on_message;
 
     // Creates Form2 and runs its load event: the program's start.
     void start();
@@ -70,6 +76,7 @@ private:
     HWND create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner);
     void place_windows();
     HCURSOR wanted_cursor() const;
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
     HINSTANCE instance_;
     HWND form2_ = nullptr;
@@ -87,6 +94,10 @@ private:
     CursorHandle hand_;
     HCURSOR arrow_ = nullptr;
     std::shared_ptr<const Picture> custom_pointer_;
+    // The cursor of the icon last loaded, shared while a picture holds it.
+    std::weak_ptr<const CursorHandle> icon_cursor_;
+    int icon_cursor_id_ = 0;
+    double icon_cursor_scale_ = 0;
 };
 
 }  // namespace kelmoth::win32

@@ -1,0 +1,139 @@
+#include "win32/event_loop.h"
+
+#include <windowsx.h>
+
+namespace kelmoth::win32 {
+
+namespace {
+
+std::int16_t shift_keys_held(WPARAM wparam) {
+    return static_cast<std::int16_t>((wparam & MK_SHIFT ? shift_keys::kShift : 0) |
+                                     (wparam & MK_CONTROL ? shift_keys::kCtrl : 0) |
+                                     (GetKeyState(VK_MENU) < 0 ? shift_keys::kAlt : 0));
+}
+
+std::int16_t buttons_held(WPARAM wparam) {
+    return static_cast<std::int16_t>((wparam & MK_LBUTTON ? buttons::kLeft : 0) |
+                                     (wparam & MK_RBUTTON ? buttons::kRight : 0) |
+                                     (wparam & MK_MBUTTON ? buttons::kMiddle : 0));
+}
+
+// The button a press or release message is about, if it is one.
+std::optional<std::pair<InputKind, std::int16_t>> button_of(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: return std::pair{InputKind::Press, buttons::kLeft};
+        case WM_RBUTTONDOWN: return std::pair{InputKind::Press, buttons::kRight};
+        case WM_MBUTTONDOWN: return std::pair{InputKind::Press, buttons::kMiddle};
+        case WM_LBUTTONUP: return std::pair{InputKind::Release, buttons::kLeft};
+        case WM_RBUTTONUP: return std::pair{InputKind::Release, buttons::kRight};
+        case WM_MBUTTONUP: return std::pair{InputKind::Release, buttons::kMiddle};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+EventLoop::EventLoop(Win32Services& services, Handlers handlers)
+    : services_(services), dispatch_(services, std::move(handlers)) {
+    pending_.reserve(EventDispatch::kBatchSize);
+    services_.on_message = [this](Window window, UINT message, WPARAM wparam, LPARAM lparam) {
+        return on_message(window, message, wparam, lparam);
+    };
+}
+
+EventLoop::~EventLoop() { services_.on_message = nullptr; }
+
+void EventLoop::run() {
+    while (!services_.ended()) {
+        const auto timeout = dispatch_.milliseconds_to_next_deadline(DeadlineTimer::Clock::now());
+        MsgWaitForMultipleObjectsEx(0, nullptr, timeout ? static_cast<DWORD>(*timeout) : INFINITE, QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        // What is queued, up to a batch: the timers get their turn before
+        // the next batch.
+        MSG message;
+        for (std::size_t taken = 0; taken < EventDispatch::kBatchSize && pending_.size() < EventDispatch::kBatchSize &&
+                                    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+             ++taken) {
+            if (message.message == WM_QUIT) {
+                add({.kind = InputKind::Close});
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        dispatch_.handle_batch(pending_);
+        pending_.clear();
+        if (!services_.ended()) dispatch_.fire_due_timers(DeadlineTimer::Clock::now());
+        services_.present();
+    }
+}
+
+std::optional<LRESULT> EventLoop::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CLOSE:  // Alt+F4, the task bar's close, the session
+            add({.kind = InputKind::Close});
+            return 0;
+        case WM_ENDSESSION:
+            if (wparam) add({.kind = InputKind::Close});
+            return 0;
+        case WM_DISPLAYCHANGE:
+        case WM_DPICHANGED:
+            if (window == Window::Form2) services_.fit_to_screen();
+            return 0;
+        case WM_KEYDOWN:
+            // Escape is the quit button from the keyboard; a held key's
+            // repeats are not new presses.
+            if (wparam == VK_ESCAPE && !(lparam & (1 << 30))) {
+                add({.kind = InputKind::QuitKey,
+                     .shift = static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? shift_keys::kShift : 0) |
+                                                        (GetKeyState(VK_CONTROL) < 0 ? shift_keys::kCtrl : 0))});
+                return 0;
+            }
+            return std::nullopt;
+        default:
+            break;
+    }
+    if (window != Window::Form1) return std::nullopt;  // the backdrop takes no input
+    switch (message) {
+        case WM_PAINT:
+            services_.paint(Window::Form1);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // every pixel is painted from the scene
+        case WM_SETCURSOR:
+            if (LOWORD(lparam) != HTCLIENT) return std::nullopt;
+            services_.set_cursor_now();
+            return TRUE;
+        default:
+            return on_scene_input(message, wparam, lparam);
+    }
+}
+
+std::optional<LRESULT> EventLoop::on_scene_input(UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND scene = services_.handle_of(Window::Form1);
+    const ScenePoint at = services_.design_point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    if (message == WM_MOUSEMOVE) {
+        if (!leave_tracked_) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, scene, 0};
+            leave_tracked_ = TrackMouseEvent(&track) != FALSE;
+        }
+        add({.kind = InputKind::Move, .x = at.x, .y = at.y, .button = buttons_held(wparam),
+             .shift = shift_keys_held(wparam)});
+        return 0;
+    }
+    if (message == WM_MOUSELEAVE) {
+        leave_tracked_ = false;
+        add({.kind = InputKind::Leave});
+        return 0;
+    }
+    const auto button = button_of(message);
+    if (!button) return std::nullopt;
+    // The scene keeps the pointer from a press to the last release, so the
+    // release comes here wherever it happens.
+    if (button->first == InputKind::Press) SetCapture(scene);
+    if (button->first == InputKind::Release && !buttons_held(wparam)) ReleaseCapture();
+    add({.kind = button->first, .x = at.x, .y = at.y, .button = button->second, .shift = shift_keys_held(wparam)});
+    return 0;
+}
+
+}  // namespace kelmoth::win32
