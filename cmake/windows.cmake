@@ -1,0 +1,54 @@
+# The Windows program: the platform-free libraries as on Linux, the Win32
+# platform in win32/, and the resource table compiled by windres.
+# Included by the top-level CMakeLists.txt when building for Windows.
+
+# One .exe that runs on a bare Windows: the C++ and GCC runtimes and the
+# threads library linked in, no DLL of the compiler's beside it; stripped.
+enable_language(RC)
+
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<NOT:$<CONFIG:Debug>>:-s>)
+
+# Unicode throughout: the W calls, no ANSI code page in between.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# The resource table (win32/kelmoth.rc). Its icon groups and images are
+# files cut from assets/moon.ico at build time.
+set(KELMOTH_MOON_RESOURCE_DIR ${CMAKE_BINARY_DIR}/moon_resources)
+set(KELMOTH_MOON_RESOURCES moon_pointer.group application_icon.group moon_32.icon moon_16.icon)
+list(TRANSFORM KELMOTH_MOON_RESOURCES PREPEND ${KELMOTH_MOON_RESOURCE_DIR}/)
+add_custom_command(
+  OUTPUT ${KELMOTH_MOON_RESOURCES}
+  COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${CMAKE_SOURCE_DIR}/assets -DOUTPUT_DIR=${KELMOTH_MOON_RESOURCE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/moon_resources.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/moon_resources.cmake ${CMAKE_SOURCE_DIR}/assets/moon.ico
+  COMMENT "Cutting the moon's icon images for the resource table")
+add_custom_target(kelmoth_moon_resources DEPENDS ${KELMOTH_MOON_RESOURCES})
+set(KELMOTH_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/win32/kelmoth.rc)
+set(KELMOTH_RESOURCE_FILES ${KELMOTH_MOON_RESOURCES} ${CMAKE_SOURCE_DIR}/assets/start.wav
+    ${CMAKE_SOURCE_DIR}/assets/end.wav ${CMAKE_SOURCE_DIR}/assets/version.bin)
+set_source_files_properties(${KELMOTH_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS "${KELMOTH_RESOURCE_FILES}")
+
+# Adds the resource table to a target; windres finds the files it names
+# through the include folders.
+function(kelmoth_add_resources target)
+  target_sources(${target} PRIVATE ${KELMOTH_RESOURCE_SCRIPT})
+  add_dependencies(${target} kelmoth_moon_resources)
+  target_include_directories(${target} PRIVATE ${KELMOTH_MOON_RESOURCE_DIR} ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The Win32 platform: everything in win32/ but program start.
+file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*.cpp)
+list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(kelmoth_platform STATIC ${KELMOTH_PLATFORM_SOURCES})
+target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
+# The JPEG decoder of Debian's stb headers (win32/pictures.cpp).
+target_include_directories(kelmoth_platform SYSTEM PRIVATE /usr/include/stb)
+
+add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp)
+target_link_libraries(kelmoth PRIVATE kelmoth_platform)
+kelmoth_add_resources(kelmoth)
+set_target_properties(kelmoth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+if(BUILD_TESTING)
+  add_subdirectory(tests/windows)
+endif()
