@@ -17,14 +17,24 @@ KELMOTH_PACKAGE_PACKAGES=(
   dpkg-dev
 )
 
+# Cross-building the Windows program and testing it under Wine: mingw-w64
+# (the -posix compilers, with std::thread), Wine (64-bit alone: the program
+# is 64-bit), the resource and icon tools that check the program file, stb's
+# JPEG decoder (header only) and GoogleTest's sources to build for Windows.
+# Wine draws the caption with a font fontconfig finds (fonts-dejavu-core,
+# which fontconfig itself depends on).
+KELMOTH_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine wine64 icoutils libstb-dev libgtest-dev
+)
+
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
 # for the fuzzers and sanitizers, a virtual X display (and Xephyr, whose
 # screen xrandr can resize), the window managers and the panel the desktop
 # tests run under (xfwm4 with a session bus of its own), the session-bus
 # launcher (so a start without a bus is tested as users meet it), a sound
 # server with its recorder, Python with its X bindings for the end-to-end
-# tests, and the tools that check the Debian package (lintian, the desktop
-# entry's and the software centres' validators, man).
+# tests, the tools that check the Debian package (lintian, the desktop
+# entry's and the software centres' validators, man), and the Windows build.
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_PACKAGE_PACKAGES[@]}"
   libjpeg62-turbo-dev
@@ -33,6 +43,7 @@ KELMOTH_TEST_PACKAGES=(
   xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 dbus-daemon dbus-x11
   pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
+  "${KELMOTH_WINDOWS_PACKAGES[@]}"
 )
 
 # Installs every package of the named list that is not installed yet.

@@ -2,7 +2,8 @@
 # Builds the toy and runs every test: the unit tests and the end-to-end tests
 # of the real program under a virtual X display, once in an AddressSanitizer
 # and UndefinedBehaviorSanitizer build and once in the ordinary build, and a
-# short fuzzing run of every parser.
+# short fuzzing run of every parser; then the Windows program, cross-built
+# with mingw-w64, its unit tests under Wine and a check of its resources.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing KELMOTH_TEST_PACKAGES
@@ -22,5 +23,15 @@ kelmoth_build "$KELMOTH_ROOT/build-sanitize" RelWithDebInfo -DKELMOTH_SANITIZE=O
 
 echo "== ordinary build"
 kelmoth_build "$KELMOTH_ROOT/build" RelWithDebInfo -DKELMOTH_BENCH=ON -DBUILD_TESTING=ON
-cd "$KELMOTH_ROOT/build"
+(
+  cd "$KELMOTH_ROOT/build"
+  ctest --output-on-failure -j"$(nproc)"
+)
+
+echo "== Windows build"
+started=$SECONDS
+kelmoth_build "$KELMOTH_ROOT/build-windows" Release -DBUILD_TESTING=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$KELMOTH_ROOT/cmake/mingw-w64.cmake"
+cd "$KELMOTH_ROOT/build-windows"
 ctest --output-on-failure -j"$(nproc)"
+echo "== Windows build and tests took $((SECONDS - started)) s"
