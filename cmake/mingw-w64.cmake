@@ -17,5 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run through Wine (tests/windows/wine.sh makes its prefix).
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Windows programs run under Wine, in the build folder's own Wine prefix
+# (tests/windows/wine.sh makes it on first use).
+get_filename_component(KELMOTH_WINE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KELMOTH_WINE_SCRIPT} ${CMAKE_BINARY_DIR})

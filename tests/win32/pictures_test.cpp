@@ -115,7 +115,7 @@ TEST(Decoders, RefuseBytesOfAnotherFormatOrCutShort) {
     expect_refused("garbage as icon", [&] { decode_icon(garbage); });
 }
 
-constexpr std::uint32_t kPaleGreen = 0x0080FF80;  // 0x00BBGGRR
+constexpr std::uint32_t kPaleGreen = 0x00A0FFC0;  // 0x00BBGGRR: red C0, green FF, blue A0
 
 TEST(RenderCaption, IsTheTextsCoverageInOneColourWithClearEdges) {
     const PixelImage caption = render_caption("Clicca la luna", kPaleGreen, 1.0);
@@ -123,7 +123,7 @@ TEST(RenderCaption, IsTheTextsCoverageInOneColourWithClearEdges) {
     EXPECT_GT(caption.width, caption.height) << "one line of text";
     int solid = 0, partial = 0;
     for (const std::uint32_t p : caption.pixels) {
-        EXPECT_EQ(p & 0xFFFFFFU, 0x80FF80U) << "colour as 0x00RRGGBB";
+        EXPECT_EQ(p & 0xFFFFFFU, 0xC0FFA0U) << "colour as 0x00RRGGBB";
         solid += alpha(p) == 255 ? 1 : 0;
         partial += alpha(p) > 0 && alpha(p) < 255 ? 1 : 0;
     }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows program file: its resource table (types, ids, languages,
 # sizes), the icon groups as icon files, the version record's texts, and that
-# it needs no DLL beyond Windows' own.
-#   tests/windows/check_resources.sh build-windows/kelmoth.exe
+# it needs no DLL beyond Windows' own; with a second argument, its subsystem.
+#   tests/windows/check_resources.sh build-windows/kelmoth.exe "Windows GUI"
 set -euo pipefail
 exe=$1
+subsystem=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -62,10 +63,14 @@ while read -r dll; do
   esac
 done <"$work/dlls"
 
-# Stripped: no symbol table left.
-if x86_64-w64-mingw32-objdump -t "$exe" | grep -q '^\['; then
-  fail "the program file still has its symbols"
+if [ -n "$subsystem" ]; then
+  found=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^Subsystem\s.*(\(.*\))$/\1/p')
+  [ "$found" = "$subsystem" ] || fail "the subsystem is '$found', not '$subsystem'"
 fi
+
+# Stripped: no symbol table left.
+symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | grep -c '^\[' || true)
+[ "$symbols" -eq 0 ] || fail "the program file still has $symbols symbols"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2
