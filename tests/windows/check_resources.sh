@@ -58,7 +58,7 @@ x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tee "$work
 while read -r dll; do
   case "${dll,,}" in
     kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msimg32.dll | shcore.dll | advapi32.dll | shell32.dll | \
-      ole32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
+      ole32.dll | version.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
     *) fail "imports $dll, which is not part of Windows" ;;
   esac
 done <"$work/dlls"
