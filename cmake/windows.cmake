@@ -8,6 +8,14 @@ enable_language(RC)
 
 add_link_options(-static -static-libgcc -static-libstdc++ $<$<NOT:$<CONFIG:Debug>>:-s>)
 
+# Hardened as the Linux build, as far as the target has it: stack
+# protection and checked buffer functions (GCC's libssp, linked in). The
+# linker marks the program for address randomisation and no-execute data
+# by default.
+add_compile_options(-fstack-protector-strong)
+add_link_options(-fstack-protector-strong)
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+
 # Unicode throughout: the W calls, no ANSI code page in between.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
