@@ -17,7 +17,7 @@ add_link_options(-fstack-protector-strong)
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 
 # Unicode throughout: the W calls, no ANSI code page in between.
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 
 # The resource table (win32/kelmoth.rc). Its icon groups and images are
 # files cut from assets/moon.ico at build time.

@@ -16,6 +16,7 @@
 
 #include "assets/byte_reader.h"
 #include "core/services.h"
+#include "win32/wide_text.h"
 
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
@@ -88,12 +89,12 @@ private:
 
 }  // namespace
 
-PixelImage decode_jpeg(assets::Bytes jpeg_file) {
+PixelImage decode_jpeg(assets::Bytes jpeg_file, const char* source) {
     int width = 0, height = 0, channels = 0;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
         stbi_load_from_memory(jpeg_file.data(), static_cast<int>(jpeg_file.size()), &width, &height, &channels, 3),
         stbi_image_free);
-    if (!rgb) fail("decode_jpeg", std::string("Not a JPEG picture: ") + stbi_failure_reason());
+    if (!rgb) fail(source, std::string("Not a JPEG picture: ") + stbi_failure_reason());
     PixelImage image(width, height);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const stbi_uc* p = rgb.get() + 3 * i;
@@ -102,8 +103,7 @@ PixelImage decode_jpeg(assets::Bytes jpeg_file) {
     return image;
 }
 
-PixelImage decode_icon(assets::Bytes icon_file) {
-    const char* source = "decode_icon";
+PixelImage decode_icon(assets::Bytes icon_file, const char* source) {
     // Header: reserved 0, type 1 (icon), count; the first 16-byte entry
     // starts with width and height (0 meaning 256), ends with size and offset.
     if (assets::read_u16(icon_file, 0) != 0U || assets::read_u16(icon_file, 2) != 1U ||
@@ -138,19 +138,18 @@ PixelImage decode_icon(assets::Bytes icon_file) {
     return image;
 }
 
-PixelImage render_caption(std::string_view text, std::uint32_t colour, double scale) {
+PixelImage render_caption(std::string_view text, std::string_view face, double points, std::uint32_t colour,
+                          double scale) {
     const char* source = "render_caption";
-    std::wstring wide(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                           static_cast<int>(wide.size()));
-    if (length <= 0 && !text.empty()) fail(source, "The caption is not UTF-8");
-    wide.resize(static_cast<std::size_t>(length));
+    const std::wstring caption = wide(text);
+    const std::wstring face_name = wide(face);
+    if (face_name.size() >= LF_FACESIZE) fail(source, "The font's name is too long");
 
-    // 12 points at 96 dots per inch: 16 pixels of character height.
-    const int pixel_height = static_cast<int>(std::lround(12.0 * 96.0 / 72.0 * scale));
+    // Points at 96 dots per inch: 12 points are 16 pixels of character height.
+    const int pixel_height = static_cast<int>(std::lround(points * 96.0 / 72.0 * scale));
     const GdiObject font(CreateFontW(-pixel_height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                     DEFAULT_PITCH | FF_SWISS, L"Verdana"));
+                                     DEFAULT_PITCH | FF_SWISS, face_name.c_str()));
     if (!font) fail(source, "No font for the caption");
 
     // The extent, measured in a DC of its own before the canvas exists.
@@ -159,7 +158,7 @@ PixelImage render_caption(std::string_view text, std::uint32_t colour, double sc
         const MemoryDc measure(CreateCompatibleDC(nullptr));
         if (!measure) fail(source, "No drawing surface");
         SelectObject(measure.get(), font.get());
-        if (!GetTextExtentPoint32W(measure.get(), wide.c_str(), static_cast<int>(wide.size()), &extent)) {
+        if (!GetTextExtentPoint32W(measure.get(), caption.c_str(), static_cast<int>(caption.size()), &extent)) {
             fail(source, "The caption could not be measured");
         }
     }
@@ -170,7 +169,7 @@ PixelImage render_caption(std::string_view text, std::uint32_t colour, double sc
     SelectObject(canvas.dc(), font.get());
     SetTextColor(canvas.dc(), RGB(255, 255, 255));
     SetBkMode(canvas.dc(), TRANSPARENT);
-    if (!TextOutW(canvas.dc(), 0, 0, wide.c_str(), static_cast<int>(wide.size()))) {
+    if (!TextOutW(canvas.dc(), 0, 0, caption.c_str(), static_cast<int>(caption.size()))) {
         fail(source, "The caption could not be drawn");
     }
     canvas.finish();

@@ -10,19 +10,22 @@
 
 namespace kelmoth::win32 {
 
-// A JPEG file image, every pixel opaque. Throws RaisedError
-// (kOperationFailed) if the bytes do not decode.
-PixelImage decode_jpeg(assets::Bytes jpeg_file);
+// Each throws RaisedError (kOperationFailed) with `source` (the control the
+// picture is for) if it cannot make the picture.
+
+// A JPEG file image, every pixel opaque.
+PixelImage decode_jpeg(assets::Bytes jpeg_file, const char* source);
 
 // The first image of an icon file image; pixels the mask leaves out are
-// transparent (alpha 0, colour black), all others opaque. Throws RaisedError
-// (kOperationFailed) if the bytes are not an icon file the system accepts.
-PixelImage decode_icon(assets::Bytes icon_file);
+// transparent (alpha 0, colour black), all others opaque.
+PixelImage decode_icon(assets::Bytes icon_file, const char* source);
 
-// A caption: `text` (UTF-8) in bold Verdana of 12 points at 96 dots per inch
-// times `scale`, antialiased, in `colour` (0x00BBGGRR). The picture is the
-// text's extent; alpha is the glyphs' coverage, the colour the same in every
-// pixel. Throws RaisedError (kOperationFailed) if the system cannot draw it.
-PixelImage render_caption(std::string_view text, std::uint32_t colour, double scale);
+// A caption: `text` (UTF-8) in the bold font `face` of `points` points at 96
+// dots per inch times `scale`, antialiased, in `colour` (0x00BBGGRR). The
+// picture is the text's extent; alpha is the glyphs' coverage, the colour
+// the same in every pixel. Without the face the system draws with the font
+// it finds closest.
+PixelImage render_caption(std::string_view text, std::string_view face, double points, std::uint32_t colour,
+                          double scale = 1.0);
 
 }  // namespace kelmoth::win32

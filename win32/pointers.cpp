@@ -37,8 +37,8 @@ std::vector<std::uint8_t> cursor_resource(assets::Bytes image, int hot_x, int ho
 
 // A cursor `size` pixels square from a cursor resource, its hot spot
 // (hot_x, hot_y) in pixels of that size.
-OwnedCursor make_cursor(std::vector<std::uint8_t> resource, int size, int hot_x, int hot_y, const char* source) {
-    const OwnedCursor made(reinterpret_cast<HCURSOR>(CreateIconFromResourceEx(
+CursorHandle make_cursor(std::vector<std::uint8_t> resource, int size, int hot_x, int hot_y, const char* source) {
+    const CursorHandle made(reinterpret_cast<HCURSOR>(CreateIconFromResourceEx(
         resource.data(), static_cast<DWORD>(resource.size()), FALSE, kResourceFormat, size, size, LR_DEFAULTCOLOR)));
     if (made.get() == nullptr) fail(source, "The system did not accept the pointer picture");
 
@@ -47,7 +47,7 @@ OwnedCursor make_cursor(std::vector<std::uint8_t> resource, int size, int hot_x,
     info.fIcon = FALSE;
     info.xHotspot = static_cast<DWORD>(hot_x);
     info.yHotspot = static_cast<DWORD>(hot_y);
-    OwnedCursor placed(reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)));
+    CursorHandle placed(reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)));
     DeleteObject(info.hbmMask);
     if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
     if (placed.get() == nullptr) fail(source, "The pointer could not be made");
@@ -60,7 +60,7 @@ int scaled(int v, double scale) { return static_cast<int>(std::lround(v * scale)
 
 int pointer_size(double scale) { return scaled(kNaturalSize, scale); }
 
-OwnedCursor cursor_from_file(assets::Bytes cursor_file, double scale) {
+CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale) {
     const char* source = "cursor_from_file";
     const auto hot_spot = assets::cursor_hot_spot(cursor_file);
     if (!hot_spot) fail(source, "Not a cursor file");
@@ -71,11 +71,11 @@ OwnedCursor cursor_from_file(assets::Bytes cursor_file, double scale) {
                        pointer_size(scale), scaled(hot_spot->x, scale), scaled(hot_spot->y, scale), source);
 }
 
-OwnedCursor cursor_from_icon_group(std::uint16_t group_id, double scale) {
+CursorHandle cursor_from_icon_group(int group_id, double scale) {
     const char* source = "cursor_from_icon_group";
     const int size = pointer_size(scale);
-    const std::vector<std::uint8_t> image = icon_image_for_size(group_id, size);
-    if (image.empty()) fail(source, "No icon resource " + std::to_string(group_id));
+    const assets::Bytes image = icon_image_for_size(group_id, size);
+    if (image.empty()) return {};
     return make_cursor(cursor_resource(image, kNaturalSize / 2, kNaturalSize / 2), size, size / 2, size / 2, source);
 }
 

@@ -12,22 +12,23 @@
 namespace kelmoth::win32 {
 
 // An HCURSOR this program made, destroyed with the object.
-class OwnedCursor {
+class CursorHandle {
 public:
-    OwnedCursor() = default;
-    explicit OwnedCursor(HCURSOR handle) : handle_(handle) {}
-    OwnedCursor(OwnedCursor&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    OwnedCursor& operator=(OwnedCursor&& other) noexcept {
+    CursorHandle() = default;
+    explicit CursorHandle(HCURSOR handle) : handle_(handle) {}
+    CursorHandle(CursorHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    CursorHandle& operator=(CursorHandle&& other) noexcept {
         std::swap(handle_, other.handle_);
         return *this;
     }
-    OwnedCursor(const OwnedCursor&) = delete;
-    OwnedCursor& operator=(const OwnedCursor&) = delete;
-    ~OwnedCursor() {
+    CursorHandle(const CursorHandle&) = delete;
+    CursorHandle& operator=(const CursorHandle&) = delete;
+    ~CursorHandle() {
         if (handle_ != nullptr) DestroyCursor(handle_);
     }
 
     HCURSOR get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
 
 private:
     HCURSOR handle_ = nullptr;
@@ -40,11 +41,12 @@ int pointer_size(double scale);
 // The first image of a cursor file image, with the hot spot the file stores.
 // Throws RaisedError (kOperationFailed) if the bytes are not a cursor file or
 // the system refuses them.
-OwnedCursor cursor_from_file(assets::Bytes cursor_file, double scale);
+CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale);
 
 // The image of the program's icon group `group_id` that best fits the
-// pointer's size, as a pointer whose hot spot is its centre. Throws
-// RaisedError (kOperationFailed) if there is no such group.
-OwnedCursor cursor_from_icon_group(std::uint16_t group_id, double scale);
+// pointer's size, as a pointer whose hot spot is its centre; an empty handle
+// if the program has no such group. Throws RaisedError (kOperationFailed) if
+// the system refuses the image.
+CursorHandle cursor_from_icon_group(int group_id, double scale);
 
 }  // namespace kelmoth::win32

@@ -16,7 +16,8 @@ HMODULE own_module() {
 
 // The bytes of resource (type, id) in the language the system picks; empty
 // if there is none. Resource memory lives as long as the module: no freeing.
-std::vector<std::uint8_t> resource_bytes(LPCWSTR type, std::uint16_t id) {
+std::span<const std::uint8_t> resource_bytes(LPCWSTR type, int id) {
+    if (id < 1 || id > 0xFFFF) return {};  // resource ids are 16-bit, 0 is none
     const HMODULE module = own_module();
     const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
     if (found == nullptr) return {};
@@ -24,20 +25,20 @@ std::vector<std::uint8_t> resource_bytes(LPCWSTR type, std::uint16_t id) {
     const DWORD size = SizeofResource(module, found);
     const auto* data = loaded == nullptr ? nullptr : static_cast<const std::uint8_t*>(LockResource(loaded));
     if (data == nullptr) return {};
-    return {data, data + size};
+    return {data, size};
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> custom_resource(std::uint16_t id) { return resource_bytes(L"CUSTOM", id); }
+std::span<const std::uint8_t> custom_resource(int id) { return resource_bytes(L"CUSTOM", id); }
 
-std::vector<std::uint8_t> icon_image_for_size(std::uint16_t group_id, int size_px) {
-    std::vector<std::uint8_t> group = resource_bytes(RT_GROUP_ICON, group_id);
+std::span<const std::uint8_t> icon_image_for_size(int group_id, int size_px) {
+    const std::span<const std::uint8_t> group = resource_bytes(RT_GROUP_ICON, group_id);
     if (group.empty()) return {};
-    const int image_id =
-        LookupIconIdFromDirectoryEx(group.data(), TRUE, size_px, size_px, LR_DEFAULTCOLOR);
-    if (image_id == 0) return {};
-    return resource_bytes(RT_ICON, static_cast<std::uint16_t>(image_id));
+    // The call only reads the directory, though its parameter is not const.
+    const int image_id = LookupIconIdFromDirectoryEx(const_cast<PBYTE>(group.data()), TRUE, size_px, size_px,
+                                                     LR_DEFAULTCOLOR);
+    return image_id == 0 ? std::span<const std::uint8_t>{} : resource_bytes(RT_ICON, image_id);
 }
 
 }  // namespace kelmoth::win32

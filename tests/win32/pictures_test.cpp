@@ -29,7 +29,7 @@ std::uint32_t median(std::vector<std::uint32_t> values) {
 }
 
 TEST(DecodeJpeg, TheBackgroundIsAnOpaqueNavySkyOverBlackMountains) {
-    const PixelImage sky = decode_jpeg(assets::background_picture());
+    const PixelImage sky = decode_jpeg(assets::background_picture(), "PicGrande");
     ASSERT_EQ(sky.width, 800);
     ASSERT_EQ(sky.height, 600);
     EXPECT_TRUE(std::all_of(sky.pixels.begin(), sky.pixels.end(), [](std::uint32_t p) { return alpha(p) == 255; }));
@@ -66,7 +66,7 @@ TEST(DecodeIcon, EveryPixelIsTheImagesColourOrTransparentWhereTheMaskIsSet) {
     for (const auto& icon : icons) {
         SCOPED_TRACE(icon.name);
         const assets::testing::PaletteImage stored = assets::testing::palette_image(icon.file, 0);
-        const PixelImage decoded = decode_icon(icon.file);
+        const PixelImage decoded = decode_icon(icon.file, "Image2");
         ASSERT_EQ(decoded.width, 32);
         ASSERT_EQ(decoded.height, 32);
         int opaque = 0;
@@ -85,7 +85,7 @@ TEST(DecodeIcon, EveryPixelIsTheImagesColourOrTransparentWhereTheMaskIsSet) {
 }
 
 TEST(DecodeIcon, TheQuitPictureIsRedOffItsCross) {
-    const PixelImage quit = decode_icon(assets::quit_picture());
+    const PixelImage quit = decode_icon(assets::quit_picture(), "Image2");
     for (const auto& [x, y] : {std::pair{16, 6}, {16, 26}, {6, 16}, {26, 16}}) {
         const std::uint32_t p = at(quit, x, y);
         EXPECT_EQ(alpha(p), 255U) << "at " << x << "," << y;
@@ -93,32 +93,34 @@ TEST(DecodeIcon, TheQuitPictureIsRedOffItsCross) {
     }
 }
 
+// Each refusal names the control the picture was for.
 template <typename Decode>
-void expect_refused(const char* name, Decode decode) {
+void expect_refused(const char* name, const char* source, Decode decode) {
     try {
         decode();
         ADD_FAILURE() << name << ": no error";
     } catch (const RaisedError& e) {
         EXPECT_EQ(e.number, errors::kOperationFailed) << name;
-        EXPECT_FALSE(e.source.empty()) << name;
+        EXPECT_EQ(e.source, source) << name;
     }
 }
 
 TEST(Decoders, RefuseBytesOfAnotherFormatOrCutShort) {
     const std::vector<std::uint8_t> garbage(2000, 0xA5);
-    expect_refused("icon as JPEG", [] { decode_jpeg(assets::moon_picture()); });
-    expect_refused("garbage as JPEG", [&] { decode_jpeg(garbage); });
-    expect_refused("JPEG cut short", [] { decode_jpeg(assets::background_picture().first(600)); });
-    expect_refused("JPEG as icon", [] { decode_icon(assets::background_picture()); });
-    expect_refused("cursor as icon", [] { decode_icon(assets::hand_pointer()); });
-    expect_refused("icon cut short", [] { decode_icon(assets::quit_picture().first(1000)); });
-    expect_refused("garbage as icon", [&] { decode_icon(garbage); });
+    expect_refused("icon as JPEG", "PicGrande", [] { decode_jpeg(assets::moon_picture(), "PicGrande"); });
+    expect_refused("garbage as JPEG", "PicGrande", [&] { decode_jpeg(garbage, "PicGrande"); });
+    expect_refused("JPEG cut short", "PicGrande",
+                   [] { decode_jpeg(assets::background_picture().first(600), "PicGrande"); });
+    expect_refused("JPEG as icon", "Image2", [] { decode_icon(assets::background_picture(), "Image2"); });
+    expect_refused("cursor as icon", "Image3", [] { decode_icon(assets::hand_pointer(), "Image3"); });
+    expect_refused("icon cut short", "Image2", [] { decode_icon(assets::quit_picture().first(1000), "Image2"); });
+    expect_refused("garbage as icon", "Image3", [&] { decode_icon(garbage, "Image3"); });
 }
 
 constexpr std::uint32_t kPaleGreen = 0x00A0FFC0;  // 0x00BBGGRR: red C0, green FF, blue A0
 
 TEST(RenderCaption, IsTheTextsCoverageInOneColourWithClearEdges) {
-    const PixelImage caption = render_caption("Clicca la luna", kPaleGreen, 1.0);
+    const PixelImage caption = render_caption("Clicca la luna", "Verdana", 12, kPaleGreen);
     ASSERT_FALSE(caption.empty());
     EXPECT_GT(caption.width, caption.height) << "one line of text";
     int solid = 0, partial = 0;
@@ -136,11 +138,11 @@ TEST(RenderCaption, IsTheTextsCoverageInOneColourWithClearEdges) {
 }
 
 TEST(RenderCaption, GrowsWithTheScale) {
-    const PixelImage one = render_caption("Clicca la luna", kPaleGreen, 1.0);
-    const PixelImage two = render_caption("Clicca la luna", kPaleGreen, 2.0);
+    const PixelImage one = render_caption("Clicca la luna", "Verdana", 12, kPaleGreen);
+    const PixelImage two = render_caption("Clicca la luna", "Verdana", 12, kPaleGreen, 2.0);
     EXPECT_NEAR(static_cast<double>(two.width) / one.width, 2.0, 0.3);
     EXPECT_NEAR(static_cast<double>(two.height) / one.height, 2.0, 0.3);
-    EXPECT_TRUE(render_caption("", kPaleGreen, 1.0).empty());
+    EXPECT_TRUE(render_caption("", "Verdana", 12, kPaleGreen).empty());
 }
 
 }  // namespace

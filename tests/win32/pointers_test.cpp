@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const Shape& s) {
 
 // The size the cursor's mask bitmap has (a monochrome cursor's mask holds
 // the AND and XOR halves one above the other) and its hot spot.
-Shape shape_of(const OwnedCursor& cursor) {
+Shape shape_of(const CursorHandle& cursor) {
     ICONINFO info{};
     if (!GetIconInfo(cursor.get(), &info)) return {};
     BITMAP mask{};
@@ -40,13 +40,13 @@ Shape shape_of(const OwnedCursor& cursor) {
 }
 
 TEST(Pointers, HaveTheirSizeAndHotSpotAtEachScale) {
-    const std::function<OwnedCursor(double)> hand = [](double s) {
+    const std::function<CursorHandle(double)> hand = [](double s) {
         return cursor_from_file(assets::hand_pointer(), s);
     };
-    const std::function<OwnedCursor(double)> moon = [](double s) { return cursor_from_icon_group(101, s); };
+    const std::function<CursorHandle(double)> moon = [](double s) { return cursor_from_icon_group(101, s); };
     const struct {
         const char* name;
-        const std::function<OwnedCursor(double)>& make;
+        const std::function<CursorHandle(double)>& make;
         double scale;
         Shape expected;
     } cases[] = {
@@ -56,7 +56,7 @@ TEST(Pointers, HaveTheirSizeAndHotSpotAtEachScale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(c.scale));
-        const OwnedCursor cursor = c.make(c.scale);
+        const CursorHandle cursor = c.make(c.scale);
         ASSERT_NE(cursor.get(), nullptr);
         EXPECT_EQ(shape_of(cursor), c.expected);
     }
@@ -66,12 +66,11 @@ TEST(Pointers, RefuseWhatIsNoPointer) {
     const std::vector<std::uint8_t> garbage(326, 0x5A);
     const struct {
         const char* name;
-        std::function<OwnedCursor()> make;
+        std::function<CursorHandle()> make;
     } cases[] = {
         {"icon file as cursor file", [] { return cursor_from_file(assets::moon_picture(), 1.0); }},
         {"bytes of no format", [&] { return cursor_from_file(garbage, 1.0); }},
         {"cursor file cut short", [] { return cursor_from_file(assets::hand_pointer().first(100), 1.0); }},
-        {"missing icon group", [] { return cursor_from_icon_group(2, 1.0); }},
     };
     for (const auto& c : cases) {
         try {
@@ -83,14 +82,20 @@ TEST(Pointers, RefuseWhatIsNoPointer) {
     }
 }
 
-TEST(OwnedCursor, MovingHandsOverTheHandle) {
-    OwnedCursor first = cursor_from_file(assets::hand_pointer(), 1.0);
+TEST(Pointers, FromAMissingIconGroupAreEmpty) {
+    for (const int id : {2, 102, 30001, 0, -1, 65537}) {
+        EXPECT_FALSE(cursor_from_icon_group(id, 1.0)) << "group " << id;
+    }
+}
+
+TEST(CursorHandle, MovingHandsOverTheHandle) {
+    CursorHandle first = cursor_from_file(assets::hand_pointer(), 1.0);
     const HCURSOR handle = first.get();
-    OwnedCursor second(std::move(first));
+    CursorHandle second(std::move(first));
     EXPECT_EQ(second.get(), handle);
     EXPECT_EQ(first.get(), nullptr);  // NOLINT(bugprone-use-after-move): moved-from state is the point
     {
-        const OwnedCursor dropped(std::move(second));
+        const CursorHandle dropped(std::move(second));
     }
     ICONINFO info{};
     EXPECT_FALSE(GetIconInfo(handle, &info)) << "the cursor outlived its last owner";

@@ -49,7 +49,7 @@ TEST(ProgramFile, ItsIconIsTheMoon) {
     ASSERT_NE(large, nullptr);
     ASSERT_NE(small, nullptr);
 
-    const PixelImage moon = decode_icon(assets::moon_picture());
+    const PixelImage moon = decode_icon(assets::moon_picture(), "Image3");
     std::vector<std::uint32_t> expected;
     for (const std::uint32_t p : moon.pixels) expected.push_back(p >> 24 == 0 ? 0xFF00FFU : p & 0xFFFFFFU);
     EXPECT_EQ(drawn_over_magenta(large, 32), expected);

@@ -70,7 +70,7 @@ TEST(CustomResource, GivesTheWholeSoundClipById) {
     } clips[] = {{101, 42464}, {102, 17768}};
     for (const auto& clip : clips) {
         SCOPED_TRACE("CUSTOM " + std::to_string(clip.id));
-        const std::vector<std::uint8_t> bytes = custom_resource(clip.id);
+        const std::vector<std::uint8_t> bytes = bytes_of(custom_resource(clip.id));
         ASSERT_EQ(bytes.size(), clip.size);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
         EXPECT_EQ(bytes, bytes_of(assets::find_resource(ResourceType::Custom, clip.id)->bytes));
@@ -78,7 +78,7 @@ TEST(CustomResource, GivesTheWholeSoundClipById) {
 }
 
 TEST(CustomResource, IsEmptyForAnIdOfNoCustomResource) {
-    for (const std::uint16_t id : {100, 103, 1, 30001}) {
+    for (const int id : {100, 103, 1, 30001, 0, -101, 65637}) {
         EXPECT_TRUE(custom_resource(id).empty()) << "CUSTOM " << id;
     }
 }
@@ -93,14 +93,14 @@ TEST(IconImageForSize, PicksTheGroupsImageThatFitsTheSize) {
                  {1, 32, 30001, 744}, {1, 16, 30002, 296}};
     for (const auto& c : cases) {
         SCOPED_TRACE("group " + std::to_string(c.group) + " at " + std::to_string(c.size) + " px");
-        const std::vector<std::uint8_t> image = icon_image_for_size(c.group, c.size);
+        const std::vector<std::uint8_t> image = bytes_of(icon_image_for_size(c.group, c.size));
         ASSERT_EQ(image.size(), c.bytes);
         EXPECT_EQ(image, bytes_of(assets::find_resource(ResourceType::Icon, c.image)->bytes));
     }
 }
 
 TEST(IconImageForSize, IsEmptyWithoutSuchAGroup) {
-    for (const std::uint16_t id : {2, 102, 30001}) {
+    for (const int id : {2, 102, 30001, 0, 65637}) {
         EXPECT_TRUE(icon_image_for_size(id, 32).empty()) << "group " << id;
     }
 }
