@@ -52,15 +52,11 @@ target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
 # The JPEG decoder of Debian's stb headers (win32/pictures.cpp).
 target_include_directories(kelmoth_platform SYSTEM PRIVATE /usr/include/stb)
 
-# The program, a GUI one (no console window), once win32/ has its start.
-if(EXISTS ${CMAKE_SOURCE_DIR}/win32/main.cpp)
-  add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp)
-  target_link_libraries(kelmoth PRIVATE kelmoth_platform)
-  kelmoth_add_resources(kelmoth)
-  set_target_properties(kelmoth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-else()
-  message(WARNING "win32/main.cpp is missing: no kelmoth.exe, only the libraries and the tests")
-endif()
+# The program, a GUI one: no console window opens with it.
+add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp)
+target_link_libraries(kelmoth PRIVATE kelmoth_platform)
+kelmoth_add_resources(kelmoth)
+set_target_properties(kelmoth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 if(BUILD_TESTING)
   add_subdirectory(tests/windows)
