@@ -240,10 +240,41 @@ class VirtualDisplay:
             found.append((g.x, g.y, g.width, g.height))
         return found
 
+    def clients_of(self, pid):
+        """The window manager's client windows of process `pid`, by title."""
+        found = {}
+        for window in map(self.window, self._root_windows("_NET_CLIENT_LIST")):
+            try:
+                owner = window.get_full_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL)
+                if owner and owner.value[0] == pid:
+                    found[window.get_wm_name() or ""] = window
+            except XError:  # gone since the list was read
+                continue
+        return found
+
+    def stacking(self):
+        """The window manager's client windows' ids, bottom to top."""
+        return self._root_windows("_NET_CLIENT_LIST_STACKING")
+
+    def _root_windows(self, name):
+        prop = self.root.get_full_property(self.x.intern_atom(name), Xatom.WINDOW)
+        return list(prop.value) if prop else []
+
+    def window(self, id):
+        return self.x.create_resource_object("window", id)
+
+    def box_of(self, window):
+        """An X window's (left, top, width, height) on the screen."""
+        geometry = window.get_geometry()
+        corner = window.translate_coords(self.root, 0, 0)
+        return -corner.x, -corner.y, geometry.width, geometry.height
+
     # -- eyes ---------------------------------------------------------------
     def screenshot(self):
-        """The whole screen as a Screenshot."""
-        return self.screenshot_of(0, 0, self.size[0], self.size[1])
+        """The whole screen as a Screenshot, which knows where the scene is."""
+        shot = self.screenshot_of(0, 0, self.size[0], self.size[1])
+        shot.origin = self.scene_box()[:2]
+        return shot
 
     def screenshot_of(self, left, top, width, height):
         """A part of the screen as a Screenshot, whatever the depth."""
@@ -313,11 +344,13 @@ class FrameCounter:
     distinct server times (in ms) at which the window's pixels changed, and
     whether the whole window changed then."""
 
-    def __init__(self, display):
+    def __init__(self, display, scene=None):
+        """Watches `scene`, an X window, or else the top-level window of the
+        scene's size."""
         self.x = display.x
         self.x.damage_query_version()
-        scene = next(w for w in display.root.query_tree().children
-                     if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+        scene = scene or next(w for w in display.root.query_tree().children
+                              if (w.get_geometry().width, w.get_geometry().height) == SCENE)
         self.damage = scene.damage_create(damage.DamageReportRawRectangles)
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
         self.repaints = []  # [server time in ms, whole window?, area], in order
@@ -384,6 +417,9 @@ def continues_band(band, area):
 
 
 class Screenshot:
+    # Where the scene's top-left corner is in the screenshot.
+    origin = SCENE_ORIGIN
+
     def __init__(self, data, width, height, decoder=None):
         self.data = data
         self.width = width
@@ -400,7 +436,7 @@ class Screenshot:
         return red, green, blue
 
     def scene_pixel(self, x, y):
-        return self.pixel(SCENE_ORIGIN[0] + x, SCENE_ORIGIN[1] + y)
+        return self.pixel(self.origin[0] + x, self.origin[1] + y)
 
     def count(self, predicate, box):
         """How many pixels of the screen box (left, top, right, bottom) satisfy predicate."""
@@ -431,10 +467,13 @@ class Program:
         self.environment = display.environment(**environment)
         self.process = None
 
+    def command(self):
+        return [binary()] + self.arguments
+
     def __enter__(self):
         self.printed = Output()
         self.process = subprocess.Popen(
-            [binary()] + self.arguments, env=self.environment, stdin=subprocess.DEVNULL,
+            self.command(), env=self.environment, stdin=subprocess.DEVNULL,
             stdout=self.printed.file, stderr=subprocess.STDOUT, preexec_fn=default_interrupt)
         return self
 
@@ -477,7 +516,7 @@ def is_red(rgb):
 
 def quit_button_pixels(shot):
     """How many red pixels of the quit button show in the scene."""
-    left, top = SCENE_ORIGIN[0] + 763, SCENE_ORIGIN[1] + 563
+    left, top = shot.origin[0] + 763, shot.origin[1] + 563
     return shot.count(is_red, (left, top, left + 32, top + 32))
 
 
@@ -519,7 +558,7 @@ def is_prompt_green(rgb):
 
 def prompt_pixels(shot):
     """Pale-green pixels of the prompt around its place in the scene."""
-    left, top = SCENE_ORIGIN[0] + 347, SCENE_ORIGIN[1] + 261
+    left, top = shot.origin[0] + 347, shot.origin[1] + 261
     return shot.count(is_prompt_green, (left - 20, top - 10, left + 140, top + 30))
 
 

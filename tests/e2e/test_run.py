@@ -46,7 +46,7 @@ def is_sky(rgb):
 def sky_shows(display):
     shot = display.screenshot()
     # The upper sky, away from where the comet is steered.
-    left, top = SCENE_ORIGIN
+    left, top, _, _ = display.scene_box()
     return shot.count(is_sky, (left + 600, top + 20, left + 780, top + 120)) > 15000
 
 
@@ -62,7 +62,7 @@ def click_moon(display, counter=None):
     left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
     if counter:
         counter.mark()
-    display.click(SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16)
+    display.click(*display.on_screen(left + 16, top + 16))
     return time.monotonic()
 
 
