@@ -14,5 +14,12 @@ echo "== showing a frame at each scale (under Xvfb)"
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$KELMOTH_ROOT/build-release/bench/bench_present"
 echo "== the program under a virtual display"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/scene_bench.py"
+if [ -f "$KELMOTH_ROOT/build-windows/kelmoth.exe" ] && command -v wine >/dev/null; then
+  echo "== the Windows build under Wine against the Linux build"
+  KELMOTH_EXE="$KELMOTH_ROOT/build-windows/kelmoth.exe" KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" \
+    /usr/bin/python3 "$KELMOTH_ROOT/bench/wine_bench.py"
+else
+  echo "== no Windows build (build-windows/kelmoth.exe) or no Wine: the Windows figures are left out"
+fi
 echo "== idle after a run, with and without a real sound server"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/sound_idle_bench.py"

@@ -14,9 +14,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, VirtualDisplay, find_moon,  # noqa: E402
+from harness import (FrameCounter, Program, VirtualDisplay, find_moon, prompt_pixels,  # noqa: E402
                      wait_until)
-
 
 
 def cpu_seconds(pid):
@@ -41,30 +40,77 @@ def pss_megabytes(pid):
 
 def moon_click_point(display):
     left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=40, what="the moon")
-    return SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16
+    return display.on_screen(left + 16, top + 16)
 
 
-def path_point(step):
+def path_point(display, step):
     """A fixed path above the mountains, one point per 10 ms."""
     angle = step * 2 * math.pi / 300
-    return (SCENE_ORIGIN[0] + 400 + 300 * math.cos(angle),
-            SCENE_ORIGIN[1] + 250 + 150 * math.sin(2 * angle))
+    return display.on_screen(400 + 300 * math.cos(angle), 250 + 150 * math.sin(2 * angle))
 
 
+def best_start_up(display, start, tries=3, timeout=10.0):
+    """Exec to the scene painted, best of `tries`: `start()` gives a program
+    to run as a context manager."""
+    start_ups = []
+    for _ in range(tries):
+        started = time.monotonic()
+        with start():
+            wait_until(display.quit_button_shows, timeout=timeout, step=0.001, what="the scene")
+            start_ups.append(time.monotonic() - started)
+    return min(start_ups)
 
+
+def idle_cpu(pids, seconds=20.0):
+    """Percent of a core of each of `pids` ({name: pid}) while idle."""
+    time.sleep(1.0)
+    before = {n: cpu_seconds(p) for n, p in pids.items()}
+    began = time.monotonic()
+    time.sleep(seconds)
+    span = time.monotonic() - began
+    return {n: 100 * (cpu_seconds(p) - before[n]) / span for n, p in pids.items()}
+
+
+def measure_runs(display, counter, pids, seconds=10.0):
+    """Runs back to back for `seconds`, with the pointer moving 100 times a
+    second: percent of a core of each of `pids`, frames per second, and each
+    run's length."""
+    run_cpu = {n: 0.0 for n in pids}
+    run_span = 0.0
+    run_frames = 0
+    run_lengths = []
+    step = 0
+    while run_span < seconds:
+        target = moon_click_point(display)
+        counter.mark()
+        frames_before = counter.frames
+        display.click(*target)
+        before = {n: cpu_seconds(p) for n, p in pids.items()}
+        began = time.monotonic()
+        next_move = began
+        while time.monotonic() - began < 4.3:  # inside the 4.55 s run
+            display.move_pointer(*path_point(display, step))
+            step += 1
+            next_move += 0.01
+            counter.drain()
+            time.sleep(max(0.0, next_move - time.monotonic()))
+        span = time.monotonic() - began
+        counter.drain()
+        run_frames += counter.frames - frames_before
+        for n, p in pids.items():
+            run_cpu[n] += cpu_seconds(p) - before[n]
+        run_span += span
+        wait_until(lambda: prompt_pixels(display.screenshot()) > 150, timeout=10, what="the run's end")
+        counter.drain()
+        run_lengths.append(counter.run_length())
+    return {n: 100 * c / run_span for n, c in run_cpu.items()}, run_frames / run_span, run_lengths
 
 
 def main():
     rows = []
     with VirtualDisplay() as display:
-        # Start-up: exec to the scene painted, best of three.
-        start_ups = []
-        for _ in range(3):
-            started = time.monotonic()
-            with Program(display, SDL_AUDIODRIVER="dummy"):
-                wait_until(display.quit_button_shows, timeout=10, step=0.001, what="the scene")
-                start_ups.append(time.monotonic() - started)
-        rows.append(("start-up, exec to scene painted", f"{min(start_ups) * 1000:.0f} ms", "<= 150 ms"))
+        start_up = best_start_up(display, lambda: Program(display, SDL_AUDIODRIVER="dummy"))
+        rows.append(("start-up, exec to scene painted", f"{start_up * 1000:.0f} ms", "<= 150 ms"))
 
         with Program(display, SDL_AUDIODRIVER="dummy") as program:
             wait_until(display.quit_button_shows, timeout=10, what="the scene")
@@ -72,48 +118,14 @@ def main():
             counter = FrameCounter(display)
 
             # Idle: only the orbit timer.
-            time.sleep(1.0)
-            before = {n: cpu_seconds(p) for n, p in pids.items()}
-            began = time.monotonic()
-            time.sleep(20.0)
-            idle_span = time.monotonic() - began
-            idle = {n: 100 * (cpu_seconds(p) - before[n]) / idle_span for n, p in pids.items()}
+            idle = idle_cpu(pids)
             rows.append(("CPU idle, kelmoth", f"{idle['kelmoth']:.2f}% of a core", "<= 0.2%"))
             rows.append(("CPU idle, X server", f"{idle['Xvfb']:.2f}% of a core", ""))
 
-            # Runs, back to back, with the pointer moving 100 times a second.
-            run_cpu = {n: 0.0 for n in pids}
-            run_span = 0.0
-            run_frames = 0
-            run_lengths = []
-            step = 0
-            while run_span < 10.0:
-                target = moon_click_point(display)
-                counter.mark()
-                frames_before = counter.frames
-                display.click(*target)
-                before = {n: cpu_seconds(p) for n, p in pids.items()}
-                began = time.monotonic()
-                next_move = began
-                while time.monotonic() - began < 4.3:  # inside the 4.55 s run
-                    display.move_pointer(*path_point(step))
-                    step += 1
-                    next_move += 0.01
-                    counter.drain()
-                    time.sleep(max(0.0, next_move - time.monotonic()))
-                span = time.monotonic() - began
-                counter.drain()
-                run_frames += counter.frames - frames_before
-                for n, p in pids.items():
-                    run_cpu[n] += cpu_seconds(p) - before[n]
-                run_span += span
-                time.sleep(0.5)  # the run ends
-                counter.drain()
-                run_lengths.append(counter.run_length())
-            rows.append(("CPU during runs, kelmoth", f"{100 * run_cpu['kelmoth'] / run_span:.2f}% of a core",
-                         "<= 3%"))
-            rows.append(("CPU during runs, X server", f"{100 * run_cpu['Xvfb'] / run_span:.2f}% of a core", ""))
-            rows.append(("frames per second during runs", f"{run_frames / run_span:.1f}", "100 (>= 99)"))
+            run_cpu, fps, run_lengths = measure_runs(display, counter, pids)
+            rows.append(("CPU during runs, kelmoth", f"{run_cpu['kelmoth']:.2f}% of a core", "<= 3%"))
+            rows.append(("CPU during runs, X server", f"{run_cpu['Xvfb']:.2f}% of a core", ""))
+            rows.append(("frames per second during runs", f"{fps:.1f}", "100 (>= 99)"))
             rows.append(("run length, click to clear",
                          f"{min(run_lengths):.3f}-{max(run_lengths):.3f} s ({len(run_lengths)} runs)",
                          "4.55 s within 0.5%"))
@@ -130,10 +142,15 @@ def main():
             second = crossing()
             rows.append(("orbit period", f"{second - first:.3f} s", "30.0 s within 0.2%"))
 
-    width = max(len(r[0]) for r in rows)
-    print(f"{'figure':{width}s}  {'measured':>24s}  goal")
-    for name, value, goal in rows:
-        print(f"{name:{width}s}  {value:>24s}  {goal}")
+    print_table(("figure", "measured", "goal"), rows)
+
+
+def print_table(heading, rows):
+    """Rows of text, the first column left-aligned, the others right."""
+    widths = [max(len(row[i]) for row in [heading, *rows]) for i in range(len(heading))]
+    for row in [heading, *rows]:
+        print("  ".join(cell.ljust(w) if i == 0 else cell.rjust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
 
 
 if __name__ == "__main__":

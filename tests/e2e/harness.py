@@ -241,15 +241,15 @@ class VirtualDisplay:
         return found
 
     def clients_of(self, pid):
-        """The window manager's client windows of process `pid`, by title."""
-        found = {}
+        """The window manager's client windows of process `pid`."""
+        found = []
         for window in map(self.window, self._root_windows("_NET_CLIENT_LIST")):
             try:
                 owner = window.get_full_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL)
-                if owner and owner.value[0] == pid:
-                    found[window.get_wm_name() or ""] = window
             except XError:  # gone since the list was read
                 continue
+            if owner and owner.value[0] == pid:
+                found.append(window)
         return found
 
     def stacking(self):
@@ -491,6 +491,24 @@ class Program:
 
     def running(self):
         return self.process.poll() is None
+
+    def windows(self):
+        """The program's windows that the window manager lists."""
+        return self.display.clients_of(self.process.pid)
+
+    def window_where(self, what, test, timeout=30.0):
+        """Waits for the program's managed window for which `test(window)`
+        is true, and returns it."""
+        def found():
+            if not self.running():
+                raise RuntimeError(f"the program ended early; {self.state()}")
+            return next((w for w in self.windows() if test(w)), None)
+        return wait_until(found, timeout, what=what, other_side=lambda: f"{self.state()}; its windows: "
+                          f"{[(w.get_wm_name(), self.display.box_of(w)) for w in self.windows()]}")
+
+    def scene_window(self, timeout=30.0):
+        return self.window_where("the scene's window", lambda w: self.display.box_of(w) == self.display.scene_box(),
+                                 timeout)
 
     def exit_code(self, timeout=10.0):
         """Waits for the program to end and gives its exit status."""

@@ -6,7 +6,7 @@ among the window manager's clients by the program's process id."""
 import os
 import subprocess
 
-from harness import Output, Program, wait_until
+from harness import Output, Program
 
 # Wine's first start in a new prefix takes 7 to 14 s on a quiet machine.
 PREFIX_TIMEOUT = 240
@@ -29,10 +29,13 @@ def exe():
 
 
 class WinePrefix:
-    """A Wine prefix in `folder`, made on first use and kept for later runs.
-    Sound goes nowhere: no sound driver, so no sound server is needed."""
+    """A Wine prefix in `folder`, made on first use and kept for later runs:
+    by default in KELMOTH_WINE_FOLDER, or else beside the program in its
+    build folder. Sound goes nowhere: no sound driver, so no sound server is
+    needed."""
 
-    def __init__(self, folder):
+    def __init__(self, folder=None):
+        folder = folder or os.environ.get("KELMOTH_WINE_FOLDER") or os.path.join(os.path.dirname(exe()), "e2e-wine")
         self.folder = os.path.abspath(folder)
         self.path = os.path.join(self.folder, "wine-prefix")
 
@@ -103,6 +106,22 @@ class WineSession:
         self.prefix.run("wineserver", "-k", env=env, timeout=60, fine=(0, 1))  # 1: none was running
         self.prefix.run("wineserver", "-w", env=env, timeout=60)
 
+    def processes(self):
+        """Every running process of the prefix, the wineserver's included:
+        {pid: name}."""
+        mark = f"WINEPREFIX={self.prefix.path}".encode()
+        found = {}
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    if mark not in environ.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{pid}/comm") as comm:
+                    found[int(pid)] = comm.read().strip()
+            except OSError:  # ended, or not ours to read
+                continue
+        return found
+
     def __enter__(self):
         self.keep_warm()
         return self
@@ -132,20 +151,8 @@ class WineProgram(Program):
         self.session.keep_warm()
         return super().__enter__()
 
-    def windows(self):
-        """The program's managed top-level windows: {title: X window}."""
-        return self.display.clients_of(self.process.pid)
-
-    def backdrop_and_scene(self, timeout=30.0):
-        """Waits for the program's two windows: the backdrop, titled "Form2",
-        and the untitled scene. Returns them."""
-        def both():
-            if not self.running():
-                raise RuntimeError(f"the program ended early; {self.state()}")
-            windows = self.windows()
-            return (windows["Form2"], windows[""]) if {"Form2", ""} <= windows.keys() else None
-        return wait_until(both, timeout, what="the backdrop titled Form2 and the untitled scene",
-                          other_side=lambda: f"{self.state()}; windows {list(self.windows())}")
+    def backdrop(self, timeout=30.0):
+        return self.window_where("the backdrop, titled Form2", lambda w: w.get_wm_name() == "Form2", timeout)
 
     def wait_for_scene(self, timeout=60.0):
         super().wait_for_scene(timeout)

@@ -29,10 +29,8 @@ def pytest_collection_modifyitems(config, items):
 
 @pytest.fixture(scope="session")
 def prefix():
-    """One Wine prefix for every run of the tests: in KELMOTH_WINE_FOLDER, or
-    beside the program in its build folder."""
-    folder = os.environ.get("KELMOTH_WINE_FOLDER") or os.path.join(os.path.dirname(exe()), "e2e-wine")
-    return WinePrefix(folder).make()
+    """One Wine prefix for every run of the tests."""
+    return WinePrefix().make()
 
 
 @pytest.fixture(scope="module", params=SIZES, ids=[f"{w}x{h}" for w, h in SIZES])

@@ -16,7 +16,10 @@ MOON_POINTER_LOWEST_ROW = 458
 
 def test_the_backdrop_covers_the_screen_in_black_and_the_scene_stays_centred_in_front(desktop, program):
     display = desktop.display
-    backdrop, scene = program.backdrop_and_scene()
+    backdrop = program.backdrop()
+    windows = program.windows()
+    assert len(windows) == 2, [(w.get_wm_name(), display.box_of(w)) for w in windows]
+    scene = next(w for w in windows if w.id != backdrop.id)
     assert display.box_of(backdrop) == (0, 0, *display.size)
     assert display.box_of(scene) == display.scene_box()
     assert not lit_outside_the_scene(display)
@@ -45,8 +48,7 @@ def test_the_hand_shows_over_the_quit_button_and_over_the_moon(desktop, program)
 
 def test_a_run_shows_the_moon_pointer_down_to_its_line_and_ends_after_ninety_one_ticks(desktop, program):
     display = desktop.display
-    _, scene = program.backdrop_and_scene()
-    counter = FrameCounter(display, scene)
+    counter = FrameCounter(display, program.scene_window())
     click_moon(display, counter)
     wait_until(lambda: sky_shows(display), timeout=20, what="the starry sky of a run")
 
@@ -69,7 +71,7 @@ def test_a_press_on_the_quit_button_ends_the_program_and_its_windows(desktop, du
     display = desktop.display
     with desktop.program() as program:
         program.wait_for_scene()
-        program.backdrop_and_scene()
+        program.backdrop()
         if during_a_run:
             click_moon(display)
             wait_until(lambda: sky_shows(display), timeout=20, what="the run")
