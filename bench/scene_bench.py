@@ -14,8 +14,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import (FrameCounter, Program, VirtualDisplay, find_moon, prompt_pixels,  # noqa: E402
-                     wait_until)
+from harness import FrameCounter, Program, VirtualDisplay, find_moon, wait_until  # noqa: E402
+from test_run import idle_scene_shows  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -100,7 +100,7 @@ def measure_runs(display, counter, pids, seconds=10.0):
         for n, p in pids.items():
             run_cpu[n] += cpu_seconds(p) - before[n]
         run_span += span
-        wait_until(lambda: prompt_pixels(display.screenshot()) > 150, timeout=10, what="the run's end")
+        wait_until(lambda: idle_scene_shows(display), timeout=10, what="the run's end")
         counter.drain()
         run_lengths.append(counter.run_length())
     return {n: 100 * c / run_span for n, c in run_cpu.items()}, run_frames / run_span, run_lengths
