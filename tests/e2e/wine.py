@@ -3,7 +3,9 @@ made once, a wineserver kept warm on it for one display at a time, and the
 program run on a VirtualDisplay like the Linux one, its two windows found
 among the window manager's clients by the program's process id."""
 
+import fcntl
 import os
+import shutil
 import subprocess
 
 from harness import Output, Program
@@ -15,7 +17,7 @@ ENVIRONMENT = {
     # The program needs neither the .NET nor the HTML engine: no offer to
     # install them.
     "WINEDLLOVERRIDES": "mscoree,mshtml=",
-    "WINEDEBUG": "-all",
+    "WINEDEBUG": os.environ.get("WINEDEBUG", "-all"),  # set it to see what Wine says
     # Wine's device services would otherwise start a session bus of their
     # own, which outlives every test.
     "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent",
@@ -61,19 +63,22 @@ class WinePrefix:
         return output.text()
 
     def make(self):
-        """Makes the prefix unless a whole one is there. Without a display:
-        nothing of it depends on the screen."""
-        ready = os.path.join(self.path, ".kelmoth-e2e-ready")
-        if os.path.exists(ready):
-            return self
+        """Makes the prefix unless a whole one is there; a second maker at
+        the same time waits for the first. Without a display: nothing of it
+        depends on the screen."""
         os.makedirs(self.folder, exist_ok=True)
-        env = self.environment(DISPLAY="")
-        self.run("wineboot", "--init", env=env)
-        self.run("wineserver", "-w", env=env)
-        self.run("wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/t", "REG_SZ",
-                 "/d", "", "/f", env=env)
-        self.run("wineserver", "-w", env=env)
-        open(ready, "w").close()
+        ready = os.path.join(self.path, ".kelmoth-e2e-ready")
+        with open(self.path + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not os.path.exists(ready):
+                shutil.rmtree(self.path, ignore_errors=True)  # a making cut short
+                env = self.environment(DISPLAY="")
+                self.run("wineboot", "--init", env=env)
+                self.run("wineserver", "-w", env=env)
+                self.run("wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/t", "REG_SZ",
+                         "/d", "", "/f", env=env)
+                self.run("wineserver", "-w", env=env)
+                open(ready, "w").close()
         return self
 
     def on(self, display):
