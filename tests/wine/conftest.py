@@ -1,3 +1,10 @@
+"""The Windows program under Wine, end to end:
+
+    KELMOTH_EXE=build-windows/kelmoth.exe /usr/bin/python3 -m pytest -q tests/wine
+
+One Wine prefix serves every run (see wine.WinePrefix); each screen size
+has a display of its own with openbox and a warm wineserver."""
+
 import os
 import sys
 
