@@ -40,7 +40,8 @@ def test_the_hand_shows_over_the_quit_button_and_over_the_moon(desktop, program)
                other_side=lambda: f"the pointer is {pointer_kind(display)}")
     display.move_pointer(*display.on_screen(400, 120))
     wait_until(lambda: pointer_kind(display) != HAND, timeout=20, what="another pointer over the scene")
-    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=30, what="the moon")
+    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=30, what="the moon",
+                           other_side=program.state)
     display.move_pointer(*display.on_screen(left + 16, top + 16))
     wait_until(lambda: pointer_kind(display) == HAND, timeout=20, what="the hand over the moon",
                other_side=lambda: f"the pointer is {pointer_kind(display)}")
@@ -50,7 +51,7 @@ def test_a_run_shows_the_moon_pointer_down_to_its_line_and_ends_after_ninety_one
     display = desktop.display
     counter = FrameCounter(display, program.scene_window())
     click_moon(display, counter)
-    wait_until(lambda: sky_shows(display), timeout=20, what="the starry sky of a run")
+    wait_until(lambda: sky_shows(display), timeout=20, what="the starry sky of a run", other_side=program.state)
 
     def moon_pointer_over(y):
         display.move_pointer(*display.on_screen(300, y))
