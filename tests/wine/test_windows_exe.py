@@ -84,4 +84,4 @@ def test_a_press_on_the_quit_button_ends_the_program_and_its_windows(desktop, du
         finally:
             display.release(button)
         wait_until(lambda: not program.windows(), timeout=20, what="the program's windows to close",
-                   other_side=lambda: f"left: {list(program.windows())}")
+                   other_side=lambda: f"left: {[w.get_wm_name() for w in program.windows()]}")
