@@ -30,6 +30,14 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def group_cpu_seconds(pid):
+    """Time on a CPU of the process, threads that have ended included, in
+    steps of a clock tick (10 ms): for processes whose threads come and go."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def pss_megabytes(pid):
     with open(f"/proc/{pid}/smaps_rollup") as rollup:
         for line in rollup:
@@ -61,17 +69,17 @@ def best_start_up(display, start, tries=3, timeout=10.0):
     return min(start_ups)
 
 
-def idle_cpu(pids, seconds=20.0):
+def idle_cpu(pids, seconds=20.0, clock=cpu_seconds):
     """Percent of a core of each of `pids` ({name: pid}) while idle."""
     time.sleep(1.0)
-    before = {n: cpu_seconds(p) for n, p in pids.items()}
+    before = {n: clock(p) for n, p in pids.items()}
     began = time.monotonic()
     time.sleep(seconds)
     span = time.monotonic() - began
-    return {n: 100 * (cpu_seconds(p) - before[n]) / span for n, p in pids.items()}
+    return {n: 100 * (clock(p) - before[n]) / span for n, p in pids.items()}
 
 
-def measure_runs(display, counter, pids, seconds=10.0):
+def measure_runs(display, counter, pids, seconds=10.0, clock=cpu_seconds):
     """Runs back to back for `seconds`, with the pointer moving 100 times a
     second: percent of a core of each of `pids`, frames per second, and each
     run's length."""
@@ -85,7 +93,7 @@ def measure_runs(display, counter, pids, seconds=10.0):
         counter.mark()
         frames_before = counter.frames
         display.click(*target)
-        before = {n: cpu_seconds(p) for n, p in pids.items()}
+        before = {n: clock(p) for n, p in pids.items()}
         began = time.monotonic()
         next_move = began
         while time.monotonic() - began < 4.3:  # inside the 4.55 s run
@@ -98,7 +106,7 @@ def measure_runs(display, counter, pids, seconds=10.0):
         counter.drain()
         run_frames += counter.frames - frames_before
         for n, p in pids.items():
-            run_cpu[n] += cpu_seconds(p) - before[n]
+            run_cpu[n] += clock(p) - before[n]
         run_span += span
         wait_until(lambda: idle_scene_shows(display), timeout=10, what="the run's end")
         counter.drain()

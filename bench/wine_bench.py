@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from harness import FrameCounter, Program, VirtualDisplay  # noqa: E402
-from scene_bench import best_start_up, idle_cpu, measure_runs, print_table  # noqa: E402
+from scene_bench import best_start_up, group_cpu_seconds, idle_cpu, measure_runs, print_table  # noqa: E402
 from wine import WinePrefix  # noqa: E402
 
 
@@ -30,8 +30,10 @@ def measure(display, start, others=lambda program: {}):
         program.wait_for_scene()
         counter = FrameCounter(display, program.scene_window())
         pids = {"program": program.process.pid, **others(program)}
-        figures["idle"] = idle_cpu(pids)
-        figures["runs"], figures["fps"], figures["lengths"] = measure_runs(display, counter, pids)
+        # Wine's processes start and end threads as they go: counted whole.
+        figures["idle"] = idle_cpu(pids, clock=group_cpu_seconds)
+        runs = measure_runs(display, counter, pids, clock=group_cpu_seconds)
+        figures["runs"], figures["fps"], figures["lengths"] = runs
     return figures
 
 
@@ -79,6 +81,9 @@ def main():
     row("start-up to the scene, Wine warm", linux["start-up"] * 1000, wine["start-up"] * 1000, (0, " ms"), "")
     print_table(("figure", "Linux", "Wine", "Wine / Linux", "goal"), rows)
     print(f"({len(linux['lengths'])} Linux runs, {len(wine['lengths'])} Wine runs; CPU in % of one core)")
+    for key, when in [("idle", "idle"), ("runs", "during runs")]:
+        print(f"Wine's processes {when}: " + ", ".join(f"{name} {value:.2f}%" for name, value in
+                                                      sorted(wine[key].items(), key=lambda item: -item[1])))
 
 
 if __name__ == "__main__":
