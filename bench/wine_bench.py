@@ -28,7 +28,8 @@ def measure(display, start, others=lambda program: {}):
     figures = {"start-up": best_start_up(display, start, timeout=60)}
     with start() as program:
         program.wait_for_scene()
-        counter = FrameCounter(display, program.scene_window())
+        # Both timed from a run's first frame: see FrameCounter.
+        counter = FrameCounter(display, program.scene_window(), from_first_frame=True)
         pids = {"program": program.process.pid, **others(program)}
         # Wine's processes start and end threads as they go: counted whole.
         figures["idle"] = idle_cpu(pids, clock=group_cpu_seconds)

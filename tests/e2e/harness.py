@@ -19,6 +19,8 @@ from Xlib.ext import damage, xtest
 
 SCREEN = (1280, 1024)
 SCENE = (800, 600)
+# The frame timer's interval, in seconds.
+FRAME_TICK = 0.010
 # Where the scene's drawing area lands when centred on SCREEN.
 SCENE_ORIGIN = ((SCREEN[0] - SCENE[0]) // 2, (SCREEN[1] - SCENE[1]) // 2)
 
@@ -344,9 +346,14 @@ class FrameCounter:
     distinct server times (in ms) at which the window's pixels changed, and
     whether the whole window changed then."""
 
-    def __init__(self, display, scene=None):
+    def __init__(self, display, scene=None, from_first_frame=False):
         """Watches `scene`, an X window, or else the top-level window of the
-        scene's size."""
+        scene's size. With `from_first_frame`, a run is timed from its first
+        frame, due one frame tick after the click, to the clear: under Wine
+        on a busy machine a whole-window repaint reaches the server up to
+        30 ms after its tick, while the click's small one goes at once; timed
+        between two whole-window repaints, that delay cancels out."""
+        self.from_first_frame = from_first_frame
         self.x = display.x
         self.x.damage_query_version()
         scene = scene or next(w for w in display.root.query_tree().children
@@ -390,19 +397,20 @@ class FrameCounter:
     def run(self):
         """The repaint times of the run since the mark: from the click's
         (the moon and the prompt hidden), the one just before the run's first
-        frame, which paints the whole background, to the clear at its end,
-        which paints the whole window black."""
+        frame, which paints the whole background (or from that frame), to the
+        clear at its end, which paints the whole window black."""
         measured = self.repaints[self.since:]
         wholes = [i for i, (_, whole, _) in enumerate(measured) if whole]
-        if len(wholes) < 2 or wholes[0] == 0:
+        begin = (wholes[0] if self.from_first_frame else wholes[0] - 1) if wholes else -1
+        if len(wholes) < 2 or begin < 0:
             raise AssertionError(f"no whole run among the {len(measured)} repaints since the mark, "
                                  f"the first of them {measured[:5]}")
-        return [t for t, _, _ in measured[wholes[0] - 1:wholes[-1] + 1]]
+        return [t for t, _, _ in measured[begin:wholes[-1] + 1]]
 
     def run_length(self):
         """A run's length in seconds, by the X server's clock."""
         times = self.run()
-        return (times[-1] - times[0]) / 1000
+        return (times[-1] - times[0]) / 1000 + (FRAME_TICK if self.from_first_frame else 0)
 
     def stalls(self, at_least=45):
         """The gaps of `at_least` ms or more between the run's repaints:

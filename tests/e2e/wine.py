@@ -5,13 +5,15 @@ among the window manager's clients by the program's process id."""
 
 import fcntl
 import os
-import shutil
 import subprocess
 
 from harness import Output, Program
 
 # Wine's first start in a new prefix takes 7 to 14 s on a quiet machine.
 PREFIX_TIMEOUT = 240
+
+# Makes a Wine prefix for the Windows build's tests.
+WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows", "wine.sh")
 
 ENVIRONMENT = {
     # The program needs neither the .NET nor the HTML engine: no offer to
@@ -63,22 +65,20 @@ class WinePrefix:
         return output.text()
 
     def make(self):
-        """Makes the prefix unless a whole one is there; a second maker at
-        the same time waits for the first. Without a display: nothing of it
-        depends on the screen."""
+        """Makes the prefix as every Windows test does (tests/windows/wine.sh)
+        unless a whole one is there, then takes its sound driver away once.
+        Without a display: nothing of it depends on the screen."""
         os.makedirs(self.folder, exist_ok=True)
-        ready = os.path.join(self.path, ".kelmoth-e2e-ready")
-        with open(self.path + ".lock", "w") as lock:
+        env = self.environment(DISPLAY="")
+        self.run("bash", "-c", 'source "$0" && kelmoth_wine_prefix "$1"', WINE_SH, self.folder, env=env)
+        silent = os.path.join(self.path, ".kelmoth-no-sound-driver")
+        with open(self.path + ".lock", "w") as lock:  # the lock wine.sh takes
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if not os.path.exists(ready):
-                shutil.rmtree(self.path, ignore_errors=True)  # a making cut short
-                env = self.environment(DISPLAY="")
-                self.run("wineboot", "--init", env=env)
-                self.run("wineserver", "-w", env=env)
+            if not os.path.exists(silent):
                 self.run("wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/t", "REG_SZ",
                          "/d", "", "/f", env=env)
                 self.run("wineserver", "-w", env=env)
-                open(ready, "w").close()
+                open(silent, "w").close()
         return self
 
     def on(self, display):

@@ -49,7 +49,7 @@ def test_the_hand_shows_over_the_quit_button_and_over_the_moon(desktop, program)
 
 def test_a_run_shows_the_moon_pointer_down_to_its_line_and_ends_after_ninety_one_ticks(desktop, program):
     display = desktop.display
-    counter = FrameCounter(display, program.scene_window())
+    counter = FrameCounter(display, program.scene_window(), from_first_frame=True)
     click_moon(display, counter)
     wait_until(lambda: sky_shows(display), timeout=20, what="the starry sky of a run", other_side=program.state)
 
