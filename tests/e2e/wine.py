@@ -15,6 +15,14 @@ PREFIX_TIMEOUT = 240
 # Makes a Wine prefix for the Windows build's tests.
 WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows", "wine.sh")
 
+# Wine's registry for the tests: no sound driver (so no sound server, and
+# never PulseAudio), and no game-controller polling through SDL, which keeps
+# one of Wine's device hosts at 2% of a core all along.
+SETTINGS = [
+    (r"HKCU\Software\Wine\Drivers", "Audio", "REG_SZ", ""),
+    (r"HKLM\System\CurrentControlSet\Services\winebus", "Enable SDL", "REG_DWORD", "0"),
+]
+
 ENVIRONMENT = {
     # The program needs neither the .NET nor the HTML engine: no offer to
     # install them.
@@ -35,8 +43,7 @@ def exe():
 class WinePrefix:
     """A Wine prefix in `folder`, made on first use and kept for later runs:
     by default in KELMOTH_WINE_FOLDER, or else beside the program in its
-    build folder. Sound goes nowhere: no sound driver, so no sound server is
-    needed."""
+    build folder."""
 
     def __init__(self, folder=None):
         folder = folder or os.environ.get("KELMOTH_WINE_FOLDER") or os.path.join(os.path.dirname(exe()), "e2e-wine")
@@ -66,19 +73,19 @@ class WinePrefix:
 
     def make(self):
         """Makes the prefix as every Windows test does (tests/windows/wine.sh)
-        unless a whole one is there, then takes its sound driver away once.
+        unless a whole one is there, then gives it SETTINGS once.
         Without a display: nothing of it depends on the screen."""
         os.makedirs(self.folder, exist_ok=True)
         env = self.environment(DISPLAY="")
         self.run("bash", "-c", 'source "$0" && kelmoth_wine_prefix "$1"', WINE_SH, self.folder, env=env)
-        silent = os.path.join(self.path, ".kelmoth-no-sound-driver")
+        settled = os.path.join(self.path, ".kelmoth-e2e-settings")
         with open(self.path + ".lock", "w") as lock:  # the lock wine.sh takes
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if not os.path.exists(silent):
-                self.run("wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/t", "REG_SZ",
-                         "/d", "", "/f", env=env)
+            if not os.path.exists(settled):
+                for key, name, kind, value in SETTINGS:
+                    self.run("wine", "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f", env=env)
                 self.run("wineserver", "-w", env=env)
-                open(silent, "w").close()
+                open(settled, "w").close()
         return self
 
     def on(self, display):
