@@ -29,7 +29,7 @@ ENVIRONMENT = {
     "WINEDLLOVERRIDES": "mscoree,mshtml=",
     "WINEDEBUG": os.environ.get("WINEDEBUG", "-all"),  # set it to see what Wine says
     # Wine's device services would otherwise start a session bus of their
-    # own, which outlives every test.
+    # own (dbus-launch) on every display.
     "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent",
 }
 
