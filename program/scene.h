@@ -71,6 +71,7 @@ public:
 
     // The pointer is over Form1 at `point`, or has left it.
     void pointer_at(std::optional<ScenePoint> point) { pointer_ = point; }
+    bool pointer_inside() const { return pointer_.has_value(); }
     void set_pointer_style(PointerStyle style) { pointer_style_ = style; }
     // What the pointer shows where it is, given whether a custom picture is set.
     PointerChoice pointer_choice(bool has_custom_picture) const;

@@ -46,12 +46,13 @@ EventLoop::~EventLoop() { services_.on_message = nullptr; }
 void EventLoop::run() {
     while (!services_.ended()) {
         const auto timeout = dispatch_.milliseconds_to_next_deadline(DeadlineTimer::Clock::now());
-        MsgWaitForMultipleObjectsEx(0, nullptr, timeout ? static_cast<DWORD>(*timeout) : INFINITE, QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, timeout ? static_cast<DWORD>(*timeout) : INFINITE,
+                                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         // What is queued, up to a batch: the timers get their turn before
-        // the next batch.
+        // the next batch. A wait that ran out found nothing to read.
         MSG message;
-        for (std::size_t taken = 0; taken < EventDispatch::kBatchSize && pending_.size() < EventDispatch::kBatchSize &&
+        for (std::size_t taken = 0; woken != WAIT_TIMEOUT && taken < EventDispatch::kBatchSize &&
+                                    pending_.size() < EventDispatch::kBatchSize &&
                                     PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
              ++taken) {
             if (message.message == WM_QUIT) {

@@ -41,18 +41,15 @@ void ScreenPixels::resize(int width, int height) {
     height_ = height;
 }
 
-void ScreenPixels::show(HWND window, PixelBuffer frame, const PixelRect& area, double scale) {
+void ScreenPixels::show(HDC window, PixelBuffer frame, const PixelRect& area, double scale) {
     const PixelRect shown = window_area(area, scale, width_, height_);
     if (shown.empty() || !bits_) return;
     GdiFlush();  // GDI may still be reading the bits for an earlier copy
     const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(width_) * 4;
     scale_pixels(frame, scale, shown, PixelConverter::argb(),
                  bits_ + shown.top * pitch + static_cast<std::ptrdiff_t>(shown.left) * 4, pitch);
-    if (HDC target = GetDC(window)) {
-        BitBlt(target, shown.left, shown.top, shown.width(), shown.height(), memory_, shown.left,
-               shown.top, SRCCOPY);
-        ReleaseDC(window, target);
-    }
+    BitBlt(window, shown.left, shown.top, shown.width(), shown.height(), memory_, shown.left, shown.top,
+           SRCCOPY);
 }
 
 void ScreenPixels::paint(HDC target, const RECT& area) const {

@@ -22,8 +22,8 @@ public:
     // Windows has none to give.
     void resize(int width, int height);
     // Scales the design pixels of `area` of `frame` into the bitmap and
-    // copies the window pixels they cover to `window`.
-    void show(HWND window, PixelBuffer frame, const PixelRect& area, double scale);
+    // copies the window pixels they cover to the window's device context.
+    void show(HDC window, PixelBuffer frame, const PixelRect& area, double scale);
     // Copies the bitmap's part of `area` (window pixels) to `target`.
     void paint(HDC target, const RECT& area) const;
 

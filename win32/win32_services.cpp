@@ -76,6 +76,9 @@ HWND Win32Services::create_window(const wchar_t* class_name, const wchar_t* titl
     design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
     design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
     design.lpszClassName = class_name;
+    // The scene keeps one device context for its life: a frame a hundred
+    // times a second costs no fetching and freeing of one.
+    if (class_name == kSceneClass) design.style = CS_OWNDC;
     if (class_name == kBackdropClass) {
         // Windows paints the backdrop black itself, on every exposure.
         design.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -97,6 +100,8 @@ void Win32Services::create_form1() {
     // Owned by the backdrop: Windows keeps it above the backdrop, and it has
     // no task-bar button of its own.
     form1_ = create_window(kSceneClass, wide(layout::kForm1.title).c_str(), 0, form2_);
+    form1_context_ = GetDC(form1_);
+    if (!form1_context_) fail("Form1");
     frame_ = PixelImage(layout::kForm1.width, layout::kForm1.height);
     hand_ = cursor_from_file(assets::hand_pointer(), scale_);
     place_windows();
@@ -191,7 +196,7 @@ void Win32Services::present() {
     const PixelRect area = scene_.take_changed();
     if (area.empty()) return;
     scene_.compose(frame_.view(), area);
-    screen_.show(form1_, frame_.view(), area, scale_);
+    screen_.show(form1_context_, frame_.view(), area, scale_);
 }
 
 void Win32Services::paint(Window window) {
@@ -212,13 +217,15 @@ HCURSOR Win32Services::wanted_cursor() const {
     return arrow_;
 }
 
-void Win32Services::set_cursor_now() { SetCursor(wanted_cursor()); }
+void Win32Services::set_cursor_now() {
+    shown_cursor_ = wanted_cursor();
+    SetCursor(shown_cursor_);
+}
 
 void Win32Services::show_pointer() {
     // Windows asks again at the next move; a change under a still pointer
     // (the moon passing under it) shows now.
-    POINT at{};
-    if (form1_ && GetCursorPos(&at) && WindowFromPoint(at) == form1_) set_cursor_now();
+    if (form1_ && scene_.pointer_inside() && wanted_cursor() != shown_cursor_) set_cursor_now();
 }
 
 void Win32Services::set_custom_pointer(Window, PictureRef picture) {
@@ -262,9 +269,10 @@ std::int32_t Win32Services::play_sound(const std::uint8_t* riff_image, std::size
 }
 
 void Win32Services::close_windows() {
-    if (form1_) DestroyWindow(form1_);
+    if (form1_) DestroyWindow(form1_);  // its own device context goes with it
     if (form2_) DestroyWindow(form2_);
     form1_ = form2_ = nullptr;
+    form1_context_ = nullptr;
 }
 
 }  // namespace kelmoth::win32

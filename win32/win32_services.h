@@ -81,6 +81,7 @@ private:
     HINSTANCE instance_;
     HWND form2_ = nullptr;
     HWND form1_ = nullptr;
+    HDC form1_context_ = nullptr;  // the scene window's own, kept for its life
 
     // The monitor the backdrop covers, and the scene's scale on it.
     std::optional<double> requested_scale_;
@@ -93,6 +94,7 @@ private:
     // Pointers: the design's hand, the system arrow, Form1's custom one.
     CursorHandle hand_;
     HCURSOR arrow_ = nullptr;
+    HCURSOR shown_cursor_ = nullptr;
     std::shared_ptr<const Picture> custom_pointer_;
     // The cursor of the icon last loaded, shared while a picture holds it.
     std::weak_ptr<const CursorHandle> icon_cursor_;
