@@ -70,11 +70,6 @@ bool Scene::move(Control control, float left, float top) {
     return true;
 }
 
-void Scene::set_colours(Colour fore, Colour fill) {
-    fore_ = fore;
-    fill_ = fill;
-}
-
 void Scene::draw_circle(float x, float y, float radius) {
     if (!created()) return;
     draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));

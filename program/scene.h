@@ -52,7 +52,9 @@ public:
     // True if the control shifts on screen.
     bool move(Control control, float left, float top);
 
-    void set_colours(Colour fore, Colour fill);
+    // Outline and inside colours of the next disc.
+    void set_fore_colour(Colour colour) { fore_ = colour; }
+    void set_fill_colour(Colour colour) { fill_ = colour; }
     void draw_circle(float x, float y, float radius);
     void clear();
     // A block copy between Form1's canvas and the picture box's picture;

@@ -44,13 +44,11 @@ DeviceContext SceneServices::device_context(Drawable drawable) {
 }
 
 void SceneServices::set_fore_colour(Window, Colour colour) {
-    fore_ = colour;
-    scene_.set_colours(fore_, fill_);
+    scene_.set_fore_colour(colour);
 }
 
 void SceneServices::set_fill_colour(Window, Colour colour) {
-    fill_ = colour;
-    scene_.set_colours(fore_, fill_);
+    scene_.set_fill_colour(colour);
 }
 
 void SceneServices::draw_circle(Window window, float x, float y, float radius) {

@@ -58,8 +58,6 @@ protected:
 private:
     void require_scene(const char* source) const;
 
-    Colour fore_ = 0;
-    Colour fill_ = 0;
     std::array<DeadlineTimer, 3> timers_;
     bool ended_ = false;
 };

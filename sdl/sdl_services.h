@@ -39,9 +39,7 @@ public:
     // display; that one is asked to come to the front.
     bool start();
 
-    // For the event loop.
-    //
-    // Whether the program ended because the scene could not be shown.
+    // For the event loop: whether the program ended because the scene could not be shown.
     bool failed() const { return failed_; }
     // Screen pixels per design pixel.
     double scale() const { return scale_; }

@@ -72,9 +72,9 @@ HWND Win32Services::create_window(const wchar_t* class_name, const wchar_t* titl
     design.cbSize = sizeof(design);
     design.lpfnWndProc = procedure;
     design.hInstance = instance_;
-    // The program file's icon: the moon.
-    design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
-    design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
+    // The program file's icon: the moon (shared: Windows frees it with the program).
+    design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_SHARED));
+    design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
     design.lpszClassName = class_name;
     // The scene keeps one device context for its life: a frame a hundred
     // times a second costs no fetching and freeing of one.
@@ -217,15 +217,18 @@ HCURSOR Win32Services::wanted_cursor() const {
     return arrow_;
 }
 
-void Win32Services::set_cursor_now() {
-    shown_cursor_ = wanted_cursor();
-    SetCursor(shown_cursor_);
+void Win32Services::set_cursor(HCURSOR cursor) {
+    shown_cursor_ = cursor;
+    SetCursor(cursor);
 }
+
+void Win32Services::set_cursor_now() { set_cursor(wanted_cursor()); }
 
 void Win32Services::show_pointer() {
     // Windows asks again at the next move; a change under a still pointer
     // (the moon passing under it) shows now.
-    if (form1_ && scene_.pointer_inside() && wanted_cursor() != shown_cursor_) set_cursor_now();
+    if (!form1_ || !scene_.pointer_inside()) return;
+    if (HCURSOR wanted = wanted_cursor(); wanted != shown_cursor_) set_cursor(wanted);
 }
 
 void Win32Services::set_custom_pointer(Window, PictureRef picture) {

@@ -76,6 +76,7 @@ private:
     HWND create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner);
     void place_windows();
     HCURSOR wanted_cursor() const;
+    void set_cursor(HCURSOR cursor);
     static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
     HINSTANCE instance_;
