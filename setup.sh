@@ -32,8 +32,8 @@ KELMOTH_WINDOWS_PACKAGES=(
 # screen xrandr can resize), the window managers and the panel the desktop
 # tests run under (xfwm4 with a session bus of its own), the session-bus
 # launcher (so a start without a bus is tested as users meet it), a sound
-# server with its recorder, Python with its X bindings for the end-to-end
-# tests, the tools that check the Debian package (lintian, the desktop
+# server with its recorder, Python with its X bindings and numpy (which
+# reads screenshots) for the end-to-end tests, the tools that check the Debian package (lintian, the desktop
 # entry's and the software centres' validators, man), and the Windows build.
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_PACKAGE_PACKAGES[@]}"
@@ -41,7 +41,7 @@ KELMOTH_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 dbus-daemon dbus-x11
-  pulseaudio pulseaudio-utils python3 python3-xlib python3-pytest imagemagick
+  pulseaudio pulseaudio-utils python3 python3-xlib python3-numpy python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
   "${KELMOTH_WINDOWS_PACKAGES[@]}"
 )

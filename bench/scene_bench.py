@@ -14,7 +14,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import FrameCounter, Program, VirtualDisplay, find_moon, wait_until  # noqa: E402
+from harness import FrameCounter, Program, VirtualDisplay, wait_until  # noqa: E402
+from moon import click_moon, look  # noqa: E402
 from test_run import idle_scene_shows  # noqa: E402
 
 
@@ -44,11 +45,6 @@ def pss_megabytes(pid):
             if line.startswith("Pss:"):
                 return int(line.split()[1]) / 1024
     return float("nan")
-
-
-def moon_click_point(display):
-    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=40, what="the moon")
-    return display.on_screen(left + 16, top + 16)
 
 
 def path_point(display, step):
@@ -89,14 +85,12 @@ def measure_runs(display, counter, pids, seconds=10.0, clock=cpu_seconds):
     run_lengths = []
     step = 0
     while run_span < seconds:
-        target = moon_click_point(display)
-        counter.mark()
+        clicked = click_moon(display, counter, timeout=60)
         frames_before = counter.frames
-        display.click(*target)
         before = {n: clock(p) for n, p in pids.items()}
         began = time.monotonic()
         next_move = began
-        while time.monotonic() - began < 4.3:  # inside the 4.55 s run
+        while time.monotonic() - clicked < 4.3:  # inside the 4.55 s run
             display.move_pointer(*path_point(display, step))
             step += 1
             next_move += 0.01
@@ -141,9 +135,9 @@ def main():
 
             # The orbit's period: the moon passes the same point once a cycle.
             def crossing():
-                wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] < 300, timeout=40,
+                wait_until(lambda: (look(display).moon or (0, 0))[0] < 300, timeout=40,
                            what="the moon left of 300")
-                wait_until(lambda: (find_moon(display.screenshot()) or (0, 0))[0] >= 300, timeout=40,
+                wait_until(lambda: (look(display).moon or (0, 0))[0] >= 300, timeout=40,
                            step=0.005, what="the moon to pass 300")
                 return time.monotonic()
             first = crossing()

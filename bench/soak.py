@@ -15,7 +15,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import SCENE, SCENE_ORIGIN, SCREEN, Program, VirtualDisplay, find_moon  # noqa: E402
+from harness import SCENE, SCENE_ORIGIN, SCREEN, Program, VirtualDisplay  # noqa: E402
+from moon import click_moon, look  # noqa: E402
 
 
 def resident_kilobytes(pid):
@@ -59,11 +60,11 @@ def main():
                 next_sample += 30
             if now >= next_run:
                 # Runs back to back: the moon shows whenever no run is on.
-                moon = find_moon(display.screenshot())
-                if moon:
-                    display.click(SCENE_ORIGIN[0] + moon[0] + 16, SCENE_ORIGIN[1] + moon[1] + 16)
+                idle = look(display).prompt
+                if idle:
+                    click_moon(display, timeout=40)
                     runs += 1
-                next_run = time.monotonic() + (4.6 if moon else 0.5)
+                next_run = time.monotonic() + (4.6 if idle else 0.5)
             # Anywhere on screen, now and then far off the scene or on the backdrop.
             x = rng.uniform(0, SCREEN[0] - 1)
             y = rng.uniform(0, SCREEN[1] - 1)

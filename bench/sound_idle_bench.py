@@ -14,8 +14,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import (SCENE_ORIGIN, Program, SoundServer, VirtualDisplay, find_moon,  # noqa: E402
-                     prompt_pixels, wait_until)
+from harness import Program, SoundServer, VirtualDisplay, prompt_pixels, wait_until  # noqa: E402
+from moon import click_moon  # noqa: E402
 from scene_bench import cpu_seconds  # noqa: E402
 
 
@@ -24,9 +24,7 @@ def idle_cpu_after_a_run(display, environment, seconds, others=()):
     measured from the end cue's end on."""
     with Program(display, **environment) as program:
         program.wait_for_scene()
-        left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=40, what="the moon")
-        display.click(SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16)
-        wait_until(lambda: prompt_pixels(display.screenshot()) == 0, timeout=3, what="the run")
+        click_moon(display, timeout=40)
         wait_until(lambda: prompt_pixels(display.screenshot()) > 150, timeout=10, what="the run's end")
         time.sleep(2.0)  # the end cue (0.8 s) plays out and the device closes
         pids = [program.process.pid, *others]

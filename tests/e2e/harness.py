@@ -13,6 +13,7 @@ import tempfile
 import threading
 import time
 
+import numpy
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.error import XError
 from Xlib.ext import damage, xtest
@@ -281,19 +282,15 @@ class VirtualDisplay:
     def screenshot_of(self, left, top, width, height):
         """A part of the screen as a Screenshot, whatever the depth."""
         raw = self.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
-        return Screenshot(raw.data, width, height, self._decoder())
+        return Screenshot(raw.data, width, height, self.depth, self._palette())
 
-    def _decoder(self):
-        if self.depth == 30:
-            def ten_bits(data, offset):
-                v = int.from_bytes(data[offset:offset + 4], "little")
-                return (v >> 22) & 0xFF, (v >> 12) & 0xFF, (v >> 2) & 0xFF
-            return ten_bits, 4
-        if self.depth == 8:  # the palette as it is now: programs fill it as they start
-            colours = [(c.red >> 8, c.green >> 8, c.blue >> 8)
-                       for c in self.x.screen().default_colormap.query_colors(list(range(256)))]
-            return (lambda data, offset: colours[data[offset]]), 1
-        return None
+    def _palette(self):
+        """On a palette screen, the colours as they are now: programs fill
+        the map as they start."""
+        if self.depth != 8:
+            return None
+        return [(c.red >> 8, c.green >> 8, c.blue >> 8)
+                for c in self.x.screen().default_colormap.query_colors(list(range(256)))]
 
     # -- where the scene shows, at the scale the program is expected to use
     scale = 1
@@ -425,41 +422,51 @@ def continues_band(band, area):
 
 
 class Screenshot:
+    """A picture of part of the screen as an array of (red, green, blue)
+    rows: pixels are read and counted with numpy, never one by one in
+    Python, so that looking takes milliseconds even on a busy machine."""
+
     # Where the scene's top-left corner is in the screenshot.
     origin = SCENE_ORIGIN
 
-    def __init__(self, data, width, height, decoder=None):
-        self.data = data
+    def __init__(self, data, width, height, depth=24, palette=None):
         self.width = width
         self.height = height
-        # (how to read one pixel, bytes a pixel) at depths other than 24
-        if decoder:
-            read, size = decoder
-            self.pixel = lambda x, y: read(self.data, (y * self.width + x) * size)
+        rows = numpy.frombuffer(data, numpy.uint8).reshape(height, -1)  # scan lines, padding included
+        if depth == 8:
+            self.rgb = numpy.array(palette, numpy.uint8)[rows[:, :width]]
+            return
+        if depth == 30:
+            words = rows[:, :width * 4].view("<u4")
+            self.rgb = numpy.stack([(words >> s) & 0xFF for s in (22, 12, 2)], axis=-1).astype(numpy.uint8)
+            return
+        self.rgb = rows[:, :width * 4].reshape(height, width, 4)[..., 2::-1]  # blue, green, red, pad
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y) of the screen."""
-        offset = (y * self.width + x) * 4
-        blue, green, red = self.data[offset], self.data[offset + 1], self.data[offset + 2]
-        return red, green, blue
+        return tuple(int(c) for c in self.rgb[y, x])
 
     def scene_pixel(self, x, y):
         return self.pixel(self.origin[0] + x, self.origin[1] + y)
 
+    def channels(self, box=None):
+        """The red, green and blue of a box (left, top, right, bottom), each
+        an array of ints, as the predicates below take them."""
+        left, top, right, bottom = box or (0, 0, self.width, self.height)
+        part = self.rgb[max(0, top):bottom, max(0, left):right].astype(numpy.int32)
+        return part[..., 0], part[..., 1], part[..., 2]
+
     def count(self, predicate, box):
-        """How many pixels of the screen box (left, top, right, bottom) satisfy predicate."""
-        left, top, right, bottom = box
-        return sum(1 for y in range(top, bottom) for x in range(left, right)
-                   if predicate(self.pixel(x, y)))
+        """How many pixels of the screen box (left, top, right, bottom)
+        satisfy `predicate`, which takes (red, green, blue) as arrays and
+        combines its tests with & and |."""
+        return int(numpy.count_nonzero(predicate(self.channels(box))))
 
     def save_png(self, path):
         """Writes the screenshot as a PNG (through ImageMagick)."""
-        rgb = bytearray()
-        for offset in range(0, self.width * self.height * 4, 4):
-            rgb += bytes((self.data[offset + 2], self.data[offset + 1], self.data[offset]))
         with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as ppm:
             ppm.write(b"P6 %d %d 255\n" % (self.width, self.height))
-            ppm.write(rgb)
+            ppm.write(self.rgb.tobytes())
         try:
             subprocess.run(["convert", ppm.name, path], check=True)
         finally:
@@ -535,9 +542,12 @@ class Program:
         return f"the program ({running}) printed: {self.output()!r}"
 
 
+# Predicates over colours: each takes (red, green, blue), as ints or as the
+# arrays of Screenshot.channels, and combines its tests with & and |.
+
 def is_red(rgb):
     r, g, b = rgb
-    return r > 120 and g < 90 and b < 90
+    return (r > 120) & (g < 90) & (b < 90)
 
 
 def quit_button_pixels(shot):
@@ -546,40 +556,17 @@ def quit_button_pixels(shot):
     return shot.count(is_red, (left, top, left + 32, top + 32))
 
 
-def is_moonlight(rgb):
-    """Yellow or white: the moon's lit checkerboard."""
-    r, g, _ = rgb
-    return r > 200 and g > 200
-
-
-# The moon never comes lower than this (its orbit's ends are at top 300).
-MOON_LOWEST_ROW = 300 + 32
-
-
-# The moon's lit oval starts 7 px right of and 2 px below its top-left corner.
-MOON_LIT_OFFSET = (7, 2)
-
-
-def find_moon(shot):
-    """The moon's top-left corner in scene pixels, from its yellow light, or
-    None unless it shows whole."""
-    xs, ys = [], []
-    for y in range(0, MOON_LOWEST_ROW, 2):
-        for x in range(0, SCENE[0]):
-            if is_moonlight(shot.scene_pixel(x, y)):
-                xs.append(x)
-                ys.append(y)
-    if len(xs) < 20 or min(xs) == 0 or max(xs) == SCENE[0] - 1:
-        return None  # not there, or cut by the scene's edge
-    top = min(ys)
-    if top > 0 and any(is_moonlight(shot.scene_pixel(x, top - 1)) for x in set(xs)):
-        top -= 1  # rows were sampled two apart
-    return min(xs) - MOON_LIT_OFFSET[0], top - MOON_LIT_OFFSET[1]
-
-
 def is_prompt_green(rgb):
     r, g, b = rgb
-    return g > 150 and r < g - 20 and b < g - 20
+    return (g > 150) & (r < g - 20) & (b < g - 20)
+
+
+def is_saturated(rgb):
+    """Saturation and value both above 0.8: the comet's colours."""
+    r, g, b = rgb
+    top = numpy.maximum(numpy.maximum(r, g), b)
+    bottom = numpy.minimum(numpy.minimum(r, g), b)
+    return (top > 0.8 * 255) & (top - bottom > 0.8 * top)
 
 
 def prompt_pixels(shot):
@@ -617,6 +604,16 @@ def stop(process, grace=3.0, group=False):
         process.wait()
     if group:
         send(signal.SIGKILL)
+
+
+def bare_start_seconds():
+    """How long the program takes right now to load, print its version and
+    end: what a busy machine adds to any start. Bounds on start-up times
+    add it, so that they measure the program and not the machine's load."""
+    started = time.monotonic()
+    subprocess.run([binary(), "--version"], env={"PATH": "/usr/bin:/bin"}, capture_output=True,
+                   check=True, timeout=60)
+    return time.monotonic() - started
 
 
 def have(tool):

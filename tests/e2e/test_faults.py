@@ -8,7 +8,7 @@ import pytest
 from Xlib import X
 from Xlib.protocol import event
 
-from harness import SCENE, SCREEN, Program, VirtualDisplay
+from harness import SCENE, SCREEN, Program, VirtualDisplay, bare_start_seconds
 
 
 def close_request(display, size):
@@ -67,10 +67,12 @@ def test_with_no_session_bus_it_starts_at_once_and_leaves_no_bus_behind(display,
     program = Program(display, SDL_AUDIODRIVER="dummy", HOME=str(tmp_path / "no-home"))
     for name in ("XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"):
         program.environment.pop(name, None)
+    loading = bare_start_seconds()
     started = time.monotonic()
     with program:
         program.wait_for_scene()
-        assert time.monotonic() - started < 2.0, "no wait for a session bus to be launched"
+        took = time.monotonic() - started
+        assert took < 2.0 + loading, f"no wait for a session bus to be launched: {took:.2f} s"
         program.process.send_signal(signal.SIGTERM)
         assert program.process.wait(5) == 0
         assert program.output() == ""

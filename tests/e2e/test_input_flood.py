@@ -10,9 +10,9 @@ import time
 
 from Xlib import X
 
-from harness import (SCENE_ORIGIN, Program, Screenshot, is_prompt_green, resident_kilobytes, stop,
-                     wait_until)
-from test_run import click_moon
+from harness import (SCENE_ORIGIN, FrameCounter, Program, Screenshot, is_prompt_green, resident_kilobytes,
+                     stop, wait_until)
+from moon import click_moon
 
 CROSSINGS_A_SECOND = 3000
 RUN_SECONDS = 4.55
@@ -41,7 +41,8 @@ def test_edge_crossings_by_the_thousand_starve_neither_the_run_nor_memory_nor_th
 
 
 def flood_during_a_run(display, scene):
-    clicked = click_moon(display)
+    counter = FrameCounter(display)
+    clicked = click_moon(display, counter)
     inside = (SCENE_ORIGIN[0] + 400, SCENE_ORIGIN[1] + 200)
     outside = (SCENE_ORIGIN[0] + 400, SCENE_ORIGIN[1] - 30)
     flood = subprocess.Popen(
@@ -57,8 +58,10 @@ def flood_during_a_run(display, scene):
                 memory.append(resident_kilobytes(scene.process))
             return prompt_is_back(display)
         wait_until(run_over, timeout=15, step=0.005, what="the end of the run under the flood")
-        length = time.monotonic() - clicked
-        assert abs(length - RUN_SECONDS) <= 0.02 * RUN_SECONDS, f"the run lasted {length:.3f} s"
+        counter.drain()
+        length = counter.run_length()  # by the X server's clock, whenever the test got to look
+        assert abs(length - RUN_SECONDS) <= 0.02 * RUN_SECONDS, \
+            f"the run lasted {length:.3f} s; its repaints, by the server's clock: {counter.run()}"
         assert max(memory) - min(memory) < 2048, f"resident memory went from {min(memory)} to {max(memory)} kB"
 
         flood.send_signal(signal.SIGUSR1)

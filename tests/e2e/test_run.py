@@ -2,12 +2,14 @@
 moon is clicked, the comet chases the pointer over the starry sky, and
 4.55 s later the idle scene is back. The quit button ends it at once."""
 
-import colorsys
 import math
 import time
 
-from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, find_moon, prompt_pixels,
+import numpy
+
+from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
                      quit_button_pixels, wait_until)
+from moon import click_moon
 
 MOON_POINTER_HOT_SPOT = (16, 16)  # an icon as a pointer: its centre
 
@@ -40,30 +42,19 @@ def scene_box():
 
 def is_sky(rgb):
     r, g, b = rgb
-    return r < 30 and g < 30 and 70 < b < 140
+    return (r < 30) & (g < 30) & (b > 70) & (b < 140)
 
 
 def sky_shows(display):
-    shot = display.screenshot()
     # The upper sky, away from where the comet is steered.
     left, top, _, _ = display.scene_box()
-    return shot.count(is_sky, (left + 600, top + 20, left + 780, top + 120)) > 15000
+    return display.screenshot_of(left + 600, top + 20, 180, 100).count(is_sky, (0, 0, 180, 100)) > 15000
 
 
 def idle_scene_shows(display):
     shot = display.screenshot()
-    return prompt_pixels(shot) > 150 and not any(
-        is_sky(shot.scene_pixel(x, y)) for x in range(0, 800, 40) for y in range(0, 400, 40))
-
-
-def click_moon(display, counter=None):
-    """Clicks the middle of the moving moon and returns the moment of the
-    click; a frame counter given starts measuring just before it."""
-    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
-    if counter:
-        counter.mark()
-    display.click(*display.on_screen(left + 16, top + 16))
-    return time.monotonic()
+    grid = shot.rgb[shot.origin[1]:shot.origin[1] + 400:40, shot.origin[0]:shot.origin[0] + 800:40]
+    return prompt_pixels(shot) > 150 and not is_sky(tuple(grid[..., c].astype(int) for c in range(3))).any()
 
 
 def steer(display, points, pause=0.02):
@@ -73,16 +64,16 @@ def steer(display, points, pause=0.02):
 
 
 def hue_families(shot):
-    """Which of six hue families show as saturated pixels in the scene."""
-    families = set()
-    left, top, right, bottom = scene_box()
-    for y in range(top, bottom, 3):
-        for x in range(left, right, 3):
-            r, g, b = shot.pixel(x, y)
-            h, s, v = colorsys.rgb_to_hsv(r / 255, g / 255, b / 255)
-            if s > 0.8 and v > 0.8:
-                families.add(int(((h * 360 + 30) % 360) // 60))
-    return families
+    """Which of six hue families (60 degrees each, centred on red, yellow,
+    green, cyan, blue and magenta) show as saturated pixels in the scene."""
+    channels = shot.channels(scene_box())
+    r, g, b = (c[is_saturated(channels)].astype(float) for c in channels)
+    top = numpy.maximum(numpy.maximum(r, g), b)
+    spread = top - numpy.minimum(numpy.minimum(r, g), b)
+    # The hue in sixths of the circle, as colorsys works it out.
+    sixths = numpy.where(top == r, (g - b) / spread,
+                         numpy.where(top == g, 2 + (b - r) / spread, 4 + (r - g) / spread))
+    return set(numpy.unique(((sixths * 60 + 30) % 360 // 60).astype(int)).tolist())
 
 
 def test_a_run_chases_the_pointer_and_ends_after_ninety_one_ticks(scene, display):
@@ -140,14 +131,12 @@ def test_with_no_audio_device_a_run_goes_the_same_silently(display):
 
 
 def test_a_double_click_on_the_moon_starts_one_run(scene, display):
-    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=20, what="the moon")
-    x, y = SCENE_ORIGIN[0] + left + 16, SCENE_ORIGIN[1] + top + 16
+    def double_click(x, y):
+        display.click(x, y, hold=0.02)
+        time.sleep(0.05)
+        display.click(x, y, hold=0.02)  # lands where the moon was: on the scene itself
     counter = FrameCounter(display)
-    counter.mark()
-    display.click(x, y, hold=0.02)
-    time.sleep(0.05)
-    display.click(x, y, hold=0.02)  # lands where the moon was: on the scene itself
-    wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+    click_moon(display, counter, gesture=double_click)
     wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
     assert_one_run(counter)  # a second run would have repainted the whole window again
     time.sleep(1.0)
@@ -157,12 +146,8 @@ def test_a_double_click_on_the_moon_starts_one_run(scene, display):
 def rainbow_pixels(shot, box):
     """Saturated, bright pixels (the comet's colours) in a scene box."""
     left, top, right, bottom = box
-
-    def saturated(rgb):
-        _, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb))
-        return s > 0.8 and v > 0.8
-    return shot.count(saturated, (SCENE_ORIGIN[0] + left, SCENE_ORIGIN[1] + top,
-                                  SCENE_ORIGIN[0] + right, SCENE_ORIGIN[1] + bottom))
+    return shot.count(is_saturated, (SCENE_ORIGIN[0] + left, SCENE_ORIGIN[1] + top,
+                                     SCENE_ORIGIN[0] + right, SCENE_ORIGIN[1] + bottom))
 
 
 def test_the_comet_leaves_no_trail_where_it_has_been(scene, display):

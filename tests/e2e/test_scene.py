@@ -4,8 +4,8 @@ prompt, the quit button, and the right pointer over each."""
 import math
 import time
 
-from harness import (SCENE_ORIGIN, find_moon, is_prompt_green, prompt_pixels,
-                     quit_button_pixels, wait_until)
+from harness import SCENE_ORIGIN, is_prompt_green, prompt_pixels, quit_button_pixels, wait_until
+from moon import ORBIT_TICK, ORBIT_TICKS, look, point_at_moon
 
 HAND = (32, 32, 5, 0)  # size and hot spot: the fingertip
 
@@ -27,7 +27,7 @@ def test_the_idle_scene_shows_the_prompt_the_quit_button_and_nothing_else(scene,
     assert max(xs) - min(xs) > 100 and max(ys) - min(ys) < 19
     assert quit_button_pixels(shot) > 300
     # The background picture is not shown while idle: no navy sky anywhere.
-    navy = shot.count(lambda p: p[2] > 60 and p[0] < 30 and p[1] < 30,
+    navy = shot.count(lambda p: (p[2] > 60) & (p[0] < 30) & (p[1] < 30),
                       (SCENE_ORIGIN[0], SCENE_ORIGIN[1], SCENE_ORIGIN[0] + 800, SCENE_ORIGIN[1] + 600))
     assert navy == 0
 
@@ -39,15 +39,19 @@ def orbit_top_for(left):
 
 
 def test_the_moon_travels_its_half_ellipse_left_to_right(scene, display):
-    first = wait_until(lambda: find_moon(display.screenshot()), timeout=15, what="the moon")
+    def sighting():
+        return wait_until(lambda: look(display).moon, timeout=15, what="the moon")
+    first = sighting()
     time.sleep(1.0)
-    second = wait_until(lambda: find_moon(display.screenshot()), timeout=5, what="the moon")
-    for left, top in (first, second):
-        assert abs(top - orbit_top_for(left)) <= 2.5, (left, top, orbit_top_for(left))
-    # 1 s is 20 orbit ticks of pi/600 each.
-    angle = [math.acos(max(-1, min(1, (left + 16 - 400) / 420))) for left, _ in (first, second)]
-    travelled = angle[0] - angle[1]
-    assert 0.07 < travelled < 0.14, (first, second, travelled)
+    second = sighting()
+    for seen in (first, second):
+        assert abs(seen.top - orbit_top_for(seen.left)) <= 2.5, (seen, orbit_top_for(seen.left))
+    # 20 ticks a second, each pi/600 further along, timed between the two
+    # screenshots: a tick seen may be up to one old, and on a busy machine
+    # the last may be drawn a few late.
+    ticks = (second.tick - first.tick) % ORBIT_TICKS
+    expected = (second.when - first.when) / ORBIT_TICK
+    assert expected - 4 <= ticks <= expected + 2, (str(first), str(second), f"{expected:.1f} ticks expected")
 
 
 def test_the_pointer_is_the_hand_over_the_quit_button_and_the_moon_and_the_arrow_elsewhere(scene, display):
@@ -57,6 +61,5 @@ def test_the_pointer_is_the_hand_over_the_quit_button_and_the_moon_and_the_arrow
     display.move_pointer(left + 400, top + 120)
     wait_until(lambda: pointer_kind(display) != HAND, timeout=10, what="the arrow over the scene")
     assert pointer_kind(display)[2:] != (16, 16), "not the moon pointer before any run"
-    moon = wait_until(lambda: find_moon(display.screenshot()), timeout=15, what="the moon")
-    display.move_pointer(left + moon[0] + 16, top + moon[1] + 16)
-    wait_until(lambda: pointer_kind(display) == HAND, timeout=10, what="the hand over the moon")
+    point_at_moon(display, lambda: pointer_kind(display) == HAND,
+                  other_side=lambda: f"the pointer is {pointer_kind(display)}")

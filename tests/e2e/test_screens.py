@@ -7,8 +7,8 @@ import time
 import pytest
 from Xlib import X
 
-from harness import (Program, VirtualDisplay, binary, find_moon, is_prompt_green, is_red,
-                     wait_until)
+from harness import Program, VirtualDisplay, bare_start_seconds, binary, is_prompt_green, is_red, wait_until
+from moon import click_moon
 
 
 def scene_window(display):
@@ -68,18 +68,10 @@ def test_a_hidpi_screen_doubles_the_scene_its_pointers_and_their_hot_spots():
         assert hand[:4] == (64, 64, 10, 0)
 
         # A click on the moon starts a run.
-        left, top, _, _ = display.scene_box()
-        def moon():  # sampled coarsely: the moon moves on while we look
-            shot = display.screenshot_of(left, top, 1600, 700)
-            lit = [(x, y) for y in range(0, 700, 8) for x in range(0, 1600, 8)
-                   if min(shot.pixel(x, y)[:2]) > 200]
-            return lit[len(lit) // 2] if len(lit) > 8 else None
-        x, y = wait_until(moon, timeout=20, what="the moon")
-        display.click(left + x, top + y)
-        sky = lambda: display.screenshot_of(left + 10, top + 10, 1, 1).pixel(0, 0)[2] > 60
-        wait_until(sky, timeout=5, what="the starry sky of a run")
+        click_moon(display)
 
         # The clamp sits at design y 458: screen row 916 of the scene.
+        left, top, _, _ = display.scene_box()
         display.move_pointer(left + 800, top + 916)
         moon_pointer = wait_until(lambda: (lambda p: p if p[:2] == (64, 64) else None)(display.pointer_image()),
                                   timeout=5, what="the moon pointer at 64 x 64")
@@ -108,13 +100,14 @@ def test_a_second_start_exits_at_once_and_the_first_stays():
             Program(display, SDL_AUDIODRIVER="dummy") as first:
         first.wait_for_scene(timeout=20)
         windows = display.mapped_windows()
+        loading = bare_start_seconds()
         started = time.monotonic()
         second = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy"),
                                 capture_output=True, timeout=20)
         took = time.monotonic() - started
         assert second.returncode == 0, second.stderr
         assert second.stderr == b"" and second.stdout == b""
-        assert took < 1.0, took
+        assert took < 1.0 + loading, f"{took:.2f} s, of which loading takes {loading:.2f} s"
         assert first.running(), first.state()
         assert display.mapped_windows() == windows
         first.wait_for_scene(timeout=5)

@@ -5,8 +5,9 @@ import os
 import struct
 import time
 
-from harness import (SCENE_ORIGIN, Program, SilentServer, SoundServer, sounds_in, wait_until)
-from test_run import click_moon, idle_scene_shows, rainbow_pixels, sky_shows, steer
+from harness import (SCENE_ORIGIN, FrameCounter, Program, SilentServer, SoundServer, sounds_in, wait_until)
+from moon import click_moon
+from test_run import idle_scene_shows, rainbow_pixels, steer
 
 QUIT_BUTTON = (SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
 
@@ -30,7 +31,6 @@ def a_run_with_its_cues_recorded(display, server, path):
     wait_until(lambda: os.path.getsize(path) > 0 or recorder.poll() is not None, timeout=10,
                what="parec to start recording")
     click_moon(display)
-    wait_until(lambda: sky_shows(display), timeout=10, what="the run")
     wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
     wait_until(lambda: two_cues_played_out(path), timeout=5,
                what=f"the end cue on the recording; pulseaudio said: {server.log()}")
@@ -63,7 +63,6 @@ def test_the_cues_are_heard_once_a_sound_server_is_there_and_after_it_restarts(d
         program.wait_for_scene()
         # A first run with no server at all: silent.
         click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=10, what="the silent run")
         wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the silent run")
         with server:
             for turn in ("server started", "server restarted"):
@@ -85,15 +84,17 @@ def test_a_hung_sound_server_holds_up_neither_the_run_nor_the_quit(display, tmp_
                    "HOME": str(tmp_path)}
     with SilentServer(hung_socket) as hung, Program(display, **environment) as program:
         program.wait_for_scene()
-        clicked = click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=10, what="the run")
+        counter = FrameCounter(display)
+        click_moon(display, counter)
         wait_until(lambda: hung.accepted, timeout=5, what="the program to call on the hung server")
         # The comet still follows the pointer, frame after frame.
         steer(display, [(200, 150)])
         wait_until(lambda: rainbow_pixels(display.screenshot(), (150, 100, 250, 200)) > 2000,
                    timeout=3, what="the comet to come to the pointer")
         wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
-        assert 4.3 < time.monotonic() - clicked < 5.0
+        counter.drain()
+        length = counter.run_length()  # by the X server's clock
+        assert 4.3 < length < 5.0, f"the run lasted {length:.3f} s; its repaints: {counter.run()}"
         display.move_pointer(*QUIT_BUTTON)
         time.sleep(0.05)
         display.press()
@@ -114,7 +115,6 @@ def test_with_no_sound_card_and_no_sound_server_a_run_is_silent_and_prints_nothi
     with Program(display, **environment) as program:
         program.wait_for_scene()
         click_moon(display)
-        wait_until(lambda: sky_shows(display), timeout=10, what="the run")
         wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
         display.click(*QUIT_BUTTON)
         assert program.process.wait(5) == 0

@@ -12,7 +12,8 @@ from harness import SCENE, SCENE_ORIGIN, SCREEN, Program, SilentServer, binary, 
 
 
 def is_black(rgb):
-    return max(rgb) <= 8
+    r, g, b = rgb
+    return (r <= 8) & (g <= 8) & (b <= 8)
 
 
 def test_the_backdrop_fills_the_screen_and_the_scene_is_centred(scene, display):
@@ -28,7 +29,7 @@ def test_the_backdrop_fills_the_screen_and_the_scene_is_centred(scene, display):
     # The scene's quit button sits 5 px in from its bottom-right corner.
     assert quit_button_pixels(shot) > 300
     right_of_button = (left + 796, top + 563, left + 800, top + 595)
-    assert shot.count(lambda p: not is_black(p), right_of_button) == 0
+    assert shot.count(lambda p: ~is_black(p), right_of_button) == 0
 
 
 def test_a_click_on_the_backdrop_leaves_the_scene_in_front(any_display):

@@ -5,9 +5,10 @@ ticks, and the quit button."""
 
 import pytest
 
-from harness import FrameCounter, find_moon, wait_until
+from harness import FrameCounter, wait_until
+from moon import click_moon, point_at_moon
 from test_desktops import lit_outside_the_scene
-from test_run import MOON_POINTER_HOT_SPOT, assert_one_run, click_moon, idle_scene_shows, sky_shows
+from test_run import MOON_POINTER_HOT_SPOT, assert_one_run, idle_scene_shows
 from test_scene import HAND, pointer_kind
 
 # The lowest row of the scene over which a run shows the moon pointer.
@@ -40,18 +41,14 @@ def test_the_hand_shows_over_the_quit_button_and_over_the_moon(desktop, program)
                other_side=lambda: f"the pointer is {pointer_kind(display)}")
     display.move_pointer(*display.on_screen(400, 120))
     wait_until(lambda: pointer_kind(display) != HAND, timeout=20, what="another pointer over the scene")
-    left, top = wait_until(lambda: find_moon(display.screenshot()), timeout=30, what="the moon",
-                           other_side=program.state)
-    display.move_pointer(*display.on_screen(left + 16, top + 16))
-    wait_until(lambda: pointer_kind(display) == HAND, timeout=20, what="the hand over the moon",
-               other_side=lambda: f"the pointer is {pointer_kind(display)}")
+    point_at_moon(display, lambda: pointer_kind(display) == HAND, timeout=60,
+                  other_side=lambda: f"the pointer is {pointer_kind(display)}; {program.state()}")
 
 
 def test_a_run_shows_the_moon_pointer_down_to_its_line_and_ends_after_ninety_one_ticks(desktop, program):
     display = desktop.display
     counter = FrameCounter(display, program.scene_window(), from_first_frame=True)
-    click_moon(display, counter)
-    wait_until(lambda: sky_shows(display), timeout=20, what="the starry sky of a run", other_side=program.state)
+    click_moon(display, counter, timeout=60, other_side=program.state)
 
     def moon_pointer_over(y):
         display.move_pointer(*display.on_screen(300, y))
@@ -74,8 +71,7 @@ def test_a_press_on_the_quit_button_ends_the_program_and_its_windows(desktop, du
         program.wait_for_scene()
         program.backdrop()
         if during_a_run:
-            click_moon(display)
-            wait_until(lambda: sky_shows(display), timeout=20, what="the run")
+            click_moon(display, timeout=60, other_side=program.state)
         display.move_pointer(*display.on_screen(779, 570))
         button = 3 if during_a_run else 1  # any button
         display.press(button)
