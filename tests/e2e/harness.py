@@ -391,23 +391,27 @@ class FrameCounter:
         self.drain()
         self.since = len(self.repaints)
 
-    def run(self):
+    def run(self, from_first_frame=None):
         """The repaint times of the run since the mark: from the click's
         (the moon and the prompt hidden), the one just before the run's first
         frame, which paints the whole background (or from that frame), to the
         clear at its end, which paints the whole window black."""
+        if from_first_frame is None:
+            from_first_frame = self.from_first_frame
         measured = self.repaints[self.since:]
         wholes = [i for i, (_, whole, _) in enumerate(measured) if whole]
-        begin = (wholes[0] if self.from_first_frame else wholes[0] - 1) if wholes else -1
+        begin = (wholes[0] if from_first_frame else wholes[0] - 1) if wholes else -1
         if len(wholes) < 2 or begin < 0:
             raise AssertionError(f"no whole run among the {len(measured)} repaints since the mark, "
                                  f"the first of them {measured[:5]}")
         return [t for t, _, _ in measured[begin:wholes[-1] + 1]]
 
-    def run_length(self):
+    def run_length(self, from_first_frame=None):
         """A run's length in seconds, by the X server's clock."""
-        times = self.run()
-        return (times[-1] - times[0]) / 1000 + (FRAME_TICK if self.from_first_frame else 0)
+        if from_first_frame is None:
+            from_first_frame = self.from_first_frame
+        times = self.run(from_first_frame)
+        return (times[-1] - times[0]) / 1000 + (FRAME_TICK if from_first_frame else 0)
 
     def stalls(self, at_least=45):
         """The gaps of `at_least` ms or more between the run's repaints:

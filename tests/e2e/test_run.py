@@ -7,7 +7,7 @@ import time
 
 import numpy
 
-from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
+from harness import (FRAME_TICK, SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
                      quit_button_pixels, wait_until)
 from moon import click_moon
 
@@ -24,16 +24,30 @@ def assert_one_run(counter):
     little late: within half a tick, the length tells the ticks. A program
     held up for a whole tick or more (a busy machine) skips the ticks it
     missed, as timers do, and its run is longer by those ticks: they are
-    allowed only where the repaints show such a stall."""
+    allowed only where the repaints show such a stall. A counter timing from
+    the first frame (see FrameCounter) takes the run's least length from the
+    click's repaint, which is never late, so that a first frame late by more
+    than the clear cannot shorten the run."""
     counter.drain()
     length = counter.run_length()
-    ticks = round(length / TICK)
+    least = length
+    if counter.from_first_frame:
+        try:
+            least = counter.run_length(False)
+        except AssertionError:
+            pass  # no repaint before the first frame: the click's went with it
+    # A clear held up after the last frame, by less than a stall, is a late
+    # repaint too: it lengthens the span but not the run.
+    times = counter.run()
+    late_clear = max(0, times[-1] - times[-2] - 1000 * FRAME_TICK) / 1000
+    ticks, least_ticks = round((length - late_clear) / TICK), round(least / TICK)
     stalls = counter.stalls()
     may_skip = sum((gap + 5) // 50 for gap in stalls)
-    said = (f"a run of {length:.3f} s, {ticks} ticks of 50 ms; stalls of {stalls} ms "
-            f"between its {len(counter.run())} repaints, which began at server times {counter.run()[:3]} "
-            f"and ended at {counter.run()[-3:]}")
-    assert RUN_TICKS <= ticks <= RUN_TICKS + may_skip, said
+    said = (f"a run of {length:.3f} s ({least:.3f} s from the click, the clear {late_clear * 1000:.0f} ms "
+            f"late), {ticks} ticks of 50 ms; stalls of "
+            f"{stalls} ms between its {len(counter.run())} repaints, which began at server times "
+            f"{counter.run()[:3]} and ended at {counter.run()[-3:]}")
+    assert RUN_TICKS <= least_ticks and ticks <= RUN_TICKS + may_skip, said
 
 
 def scene_box():
