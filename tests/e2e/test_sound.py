@@ -73,7 +73,11 @@ def test_the_cues_are_heard_once_a_sound_server_is_there_and_after_it_restarts(d
                 assert len(heard) == 2, (turn, heard)
                 (start_begins, start_ends), (end_begins, _) = heard
                 assert 1.5 < start_ends - start_begins < 2.0, (turn, heard)  # the start cue, 1.9 s
-                assert 4.3 < end_begins - start_begins < 4.8, (turn, heard)  # the end cue, at the run's end
+                # The end cue at the run's end, 4.55 s after the start cue. Each
+                # cue opens a stream on the server first (nothing is held while
+                # idle), which on a busy machine can take the end cue up to a
+                # second longer than it took the start cue.
+                assert 4.3 < end_begins - start_begins < 5.6, (turn, heard)
         assert program.running(), program.output()
     assert program.output() == ""
 
