@@ -718,15 +718,13 @@ class SoundServer:
 def sounds_in(samples, rate=SoundServer.RATE, loud=2000, gap=0.3):
     """The stretches of sound in a recording: (start, end) in seconds, stretches
     closer than `gap` taken as one."""
-    stretches = []
-    for i, sample in enumerate(samples):
-        if abs(sample) > loud:
-            t = i / rate
-            if stretches and t - stretches[-1][1] < gap:
-                stretches[-1][1] = t
-            else:
-                stretches.append([t, t])
-    return [tuple(s) for s in stretches]
+    loud_at = numpy.flatnonzero(numpy.abs(numpy.asarray(samples, numpy.int32)) > loud) / rate
+    if not len(loud_at):
+        return []
+    breaks = numpy.flatnonzero(numpy.diff(loud_at) >= gap)
+    starts = [loud_at[0], *loud_at[breaks + 1]]
+    ends = [*loud_at[breaks], loud_at[-1]]
+    return [(float(a), float(b)) for a, b in zip(starts, ends)]
 
 
 class SilentServer:

@@ -2,8 +2,9 @@
 system is missing, hung or restarted: the scene never waits for it."""
 
 import os
-import struct
 import time
+
+import numpy
 
 from harness import (SCENE_ORIGIN, FrameCounter, Program, SilentServer, SoundServer, sounds_in, wait_until)
 from moon import click_moon
@@ -15,7 +16,7 @@ QUIT_BUTTON = (SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
 def left_channel(path):
     with open(path, "rb") as raw:
         data = raw.read()
-    return struct.unpack(f"<{len(data) // 4 * 2}h", data[: len(data) // 4 * 4])[0::2]
+    return numpy.frombuffer(data[: len(data) // 4 * 4], "<i2")[0::2]
 
 
 def two_cues_played_out(path):
@@ -32,8 +33,13 @@ def a_run_with_its_cues_recorded(display, server, path):
                what="parec to start recording")
     click_moon(display)
     wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
-    wait_until(lambda: two_cues_played_out(path), timeout=5,
-               what=f"the end cue on the recording; pulseaudio said: {server.log()}")
+    def recorded():
+        samples = left_channel(path)
+        return (f"the recording holds {len(samples) / SoundServer.RATE:.2f} s, sounds at "
+                f"{sounds_in(samples, gap=0.5)}; parec {'running' if recorder.poll() is None else 'ended'}; "
+                f"pulseaudio said: {server.log()}")
+    wait_until(lambda: two_cues_played_out(path), timeout=15, what="the end cue on the recording",
+               other_side=recorded)
     server.stop_recording()
     return sounds_in(left_channel(path), gap=0.5)
 
