@@ -243,6 +243,28 @@ class VirtualDisplay:
             found.append((g.x, g.y, g.width, g.height))
         return found
 
+    def describe(self):
+        """What the screen holds, for a failed wait: every top-level window
+        (its name, box and whether it is viewable, bottom to top), the
+        colours where the scene should be, and what the servers and the
+        window manager printed."""
+        windows = []
+        for child in self.root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+                g = child.get_geometry()
+                names = [child.get_wm_name()] + [c.get_wm_name() for c in child.query_tree().children]
+            except XError:  # gone since the tree was read
+                continue
+            if attributes.map_state != X.IsViewable and g.width * g.height <= 1:
+                continue  # the servers' and clients' helpers
+            shown = "viewable" if attributes.map_state == X.IsViewable else "unmapped"
+            windows.append(f"{[n for n in names if n] or ''} {g.x},{g.y} {g.width}x{g.height} {shown}")
+        left, top, width, height = self.scene_box()
+        colours = numpy.unique(self.screenshot_of(left, top, width, height).rgb.reshape(-1, 3), axis=0)
+        return (f"windows bottom to top: {windows}; the scene's place shows {len(colours)} colours "
+                f"{colours[:4].tolist()}; {self.printed()}")
+
     def clients_of(self, pid):
         """The window manager's client windows of process `pid`."""
         found = []
@@ -506,7 +528,8 @@ class Program:
             if self.process.poll() is not None:
                 raise RuntimeError(f"the program ended early with {self.process.returncode}: {self.output()!r}")
             return self.display.quit_button_shows()
-        wait_until(quit_button_shows, timeout, what="the scene", other_side=self.state)
+        wait_until(quit_button_shows, timeout, what="the scene",
+                   other_side=lambda: f"{self.state()}; on screen: {self.display.describe()}")
 
     def running(self):
         return self.process.poll() is None
