@@ -14,7 +14,7 @@ namespace {
 using layout::index_of;
 
 // The moon moves about 2 px per orbit tick: a release a few pixels off the
-// moved moon still completes the click.
+// moon still completes the click.
 constexpr float kClickSlack = 4;
 
 bool within(const layout::ControlState& box, float x, float y) {
@@ -24,9 +24,10 @@ bool within(const layout::ControlState& box, float x, float y) {
            y < top + box.height + kClickSlack;
 }
 
-EventKind batch_kind(InputKind kind) {
-    switch (kind) {
-        case InputKind::Move: return EventKind::SceneMove;
+EventKind batch_kind(const InputEvent& event, const layout::ControlStates& controls) {
+    switch (event.kind) {
+        case InputKind::Move:
+            return layout::control_at(controls, event.x, event.y) ? EventKind::ControlMove : EventKind::SceneMove;
         case InputKind::Leave: return EventKind::SceneLeave;
         case InputKind::PointerOther: return EventKind::PointerOther;
         default: return EventKind::Other;
@@ -48,21 +49,24 @@ void run_handler(const std::function<void()>& handler) {
     }
 }
 
-void EventDispatch::handle_batch(std::span<const InputEvent> events,
+void EventDispatch::handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
                                  const std::function<void(std::size_t)>& native) {
+    // Controls move only on timer ticks, after the batch: the receiver of a
+    // move is the same now as when it is handled.
     std::vector<EventKind> kinds(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = batch_kind(events[i].kind);
+    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = batch_kind(events[i], services_.controls());
     const std::vector<bool> wanted = events_to_handle(kinds);
     for (std::size_t i = 0; i < events.size() && !services_.ended(); ++i)
-        if (wanted[i]) handle(events[i], native);
+        if (wanted[i]) handle(events[i], now, native);
 }
 
-void EventDispatch::handle(const InputEvent& event, const std::function<void(std::size_t)>& native) {
+void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now,
+                           const std::function<void(std::size_t)>& native) {
     switch (event.kind) {
         case InputKind::Move: move(event); break;
         case InputKind::Leave: services_.pointer_moved(std::nullopt); break;
-        case InputKind::Press: press(event); break;
-        case InputKind::Release: release(event); break;
+        case InputKind::Press: press(event, now); break;
+        case InputKind::Release: release(event, now); break;
         case InputKind::QuitKey:
             // The very same handler as a left press on the quit button.
             run_handler([&] { handlers_.image2_mouse_down(buttons::kLeft, event.shift, 0, 0); });
@@ -85,7 +89,7 @@ void EventDispatch::move(const InputEvent& event) {
     run_handler([&] { handlers_.form1_mouse_move(event.button, event.shift, event.x, event.y); });
 }
 
-void EventDispatch::press(const InputEvent& event) {
+void EventDispatch::press(const InputEvent& event, DeadlineTimer::TimePoint now) {
     const auto control = layout::control_at(services_.controls(), event.x, event.y);
     if (control == Control::Image2) {
         const auto& quit = services_.controls()[index_of(Control::Image2)];
@@ -94,15 +98,19 @@ void EventDispatch::press(const InputEvent& event) {
                                         event.y - layout::to_pixel(quit.top));
         });
     } else if (control == Control::Image3 && event.button == buttons::kLeft) {
-        moon_pressed_at_ = services_.controls()[index_of(Control::Image3)];
+        moon_pressed_ = MoonPress{services_.controls()[index_of(Control::Image3)], now};
     }
 }
 
-void EventDispatch::release(const InputEvent& event) {
-    const auto pressed_at = std::exchange(moon_pressed_at_, std::nullopt);
+// A click on the moon: a left press on it, and a release on it (a few pixels
+// of slack) where it is at the release, or, for a quick click, where it was
+// at the press.
+void EventDispatch::release(const InputEvent& event, DeadlineTimer::TimePoint now) {
+    const auto pressed = std::exchange(moon_pressed_, std::nullopt);
     const auto& moon = services_.controls()[index_of(Control::Image3)];
-    if (event.button == buttons::kLeft && pressed_at && moon.visible &&
-        (within(*pressed_at, event.x, event.y) || within(moon, event.x, event.y)))
+    if (event.button != buttons::kLeft || !pressed || !moon.visible) return;
+    const bool quick = now - pressed->when <= kQuickClick;
+    if (within(moon, event.x, event.y) || (quick && within(pressed->moon, event.x, event.y)))
         run_handler([&] { handlers_.image3_click(); });
 }
 

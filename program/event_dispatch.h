@@ -7,6 +7,7 @@
 // faster than it fills.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -32,9 +33,14 @@ public:
     EventDispatch(SceneServices& services, Handlers handlers)
         : services_(services), handlers_(std::move(handlers)) {}
 
-    // Handles a batch in order, pointer moves merged (program/event_batch.h);
-    // the platform's own events go to `native`. Stops once the program ends.
-    void handle_batch(std::span<const InputEvent> events,
+    // How long a release may follow a press on the moon and still count
+    // where the moon was at the press.
+    static constexpr std::chrono::milliseconds kQuickClick{300};
+
+    // Handles a batch read at `now` in order, pointer moves merged
+    // (program/event_batch.h); the platform's own events go to `native`.
+    // Stops once the program ends.
+    void handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
                       const std::function<void(std::size_t)>& native = {});
     // Fires each timer due at `now`, Timer1 first.
     void fire_due_timers(DeadlineTimer::TimePoint now);
@@ -43,16 +49,22 @@ public:
     std::optional<int> milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const;
 
 private:
-    void handle(const InputEvent& event, const std::function<void(std::size_t)>& native);
-    void press(const InputEvent& event);
-    void release(const InputEvent& event);
+    struct MoonPress {
+        layout::ControlState moon;  // where the moon was
+        DeadlineTimer::TimePoint when;
+    };
+
+    void handle(const InputEvent& event, DeadlineTimer::TimePoint now,
+                const std::function<void(std::size_t)>& native);
+    void press(const InputEvent& event, DeadlineTimer::TimePoint now);
+    void release(const InputEvent& event, DeadlineTimer::TimePoint now);
     void move(const InputEvent& event);
 
     SceneServices& services_;
     Handlers handlers_;
-    // Where the moon was when the left button went down on it, waiting for
-    // the release that makes the click.
-    std::optional<layout::ControlState> moon_pressed_at_;
+    // The left button's press on the moon, waiting for the release that
+    // makes the click.
+    std::optional<MoonPress> moon_pressed_;
 };
 
 }  // namespace kelmoth

@@ -47,7 +47,7 @@ void EventLoop::run() {
                                             SDL_FIRSTEVENT, SDL_LASTEVENT);
             const std::size_t count = 1 + static_cast<std::size_t>(std::max(more, 0));
             for (std::size_t i = 0; i < count; ++i) inputs[i] = input_of(batch[i], i);
-            dispatch_.handle_batch(std::span(inputs.data(), count),
+            dispatch_.handle_batch(std::span(inputs.data(), count), DeadlineTimer::Clock::now(),
                                    [&](std::size_t index) { handle_native(batch[index]); });
         }
         if (!services_.ended()) dispatch_.fire_due_timers(DeadlineTimer::Clock::now());

@@ -62,7 +62,7 @@ void EventLoop::run() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        dispatch_.handle_batch(pending_);
+        dispatch_.handle_batch(pending_, DeadlineTimer::Clock::now());
         pending_.clear();
         if (!services_.ended()) dispatch_.fire_due_timers(DeadlineTimer::Clock::now());
         services_.present();

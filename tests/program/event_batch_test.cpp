@@ -8,13 +8,15 @@
 namespace kelmoth {
 namespace {
 
-// A batch written one letter an event: m a move over the scene, l a leave of
-// the scene, p any other pointer event, o anything else. The expectation
+// A batch written one letter an event: m a move over the bare scene, c a move
+// over a control, l a leave of the scene, p any other pointer event, o
+// anything else. The expectation
 // marks the events handled with their letter and the dropped ones with '.'.
 std::vector<EventKind> batch(const std::string& letters) {
     std::vector<EventKind> kinds;
     for (char letter : letters)
         kinds.push_back(letter == 'm'   ? EventKind::SceneMove
+                        : letter == 'c' ? EventKind::ControlMove
                         : letter == 'l' ? EventKind::SceneLeave
                         : letter == 'p' ? EventKind::PointerOther
                                         : EventKind::Other);
@@ -28,7 +30,7 @@ std::string handled(const std::string& letters) {
     return shown;
 }
 
-TEST(EventsToHandle, KeepTheLastMoveAndALaterLeaveOfEachRunAndEverythingElse) {
+TEST(EventsToHandle, KeepTheLastMoveToEachReceiverAndALaterLeaveOfEachRunAndEverythingElse) {
     const struct {
         const char* batch;
         const char* handled;
@@ -44,6 +46,12 @@ TEST(EventsToHandle, KeepTheLastMoveAndALaterLeaveOfEachRunAndEverythingElse) {
         {"lomlo", "lomlo"},
         {"ooo", "ooo"},
         {"mlmlmlomlmlml", "....mlo....ml"},
+        {"mmcc", ".m.c"},          // the last point over Form1 before the control
+        {"ccmm", ".c.m"},
+        {"mcmc", "mcmc"},          // each stretch of moves to one receiver
+        {"mlmc", "..mc"},
+        {"mcml", "mcml"},
+        {"cccl", "..cl"},
     };
     for (const auto& c : cases) EXPECT_EQ(handled(c.batch), c.handled) << "batch " << c.batch;
 }

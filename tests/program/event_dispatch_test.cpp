@@ -59,40 +59,54 @@ struct Dispatching : ::testing::Test {
             },
     }};
     Dispatching() { services.create(); }
+    // The batches' clock: each batch is read 10 ms after the one before.
+    DeadlineTimer::TimePoint now = DeadlineTimer::Clock::now();
     void handle(std::vector<InputEvent> events, const std::function<void(std::size_t)>& native = {}) {
-        dispatch.handle_batch(events, native);
+        now += std::chrono::milliseconds(10);
+        dispatch.handle_batch(events, now, native);
     }
 };
 
-TEST_F(Dispatching, AClickOnTheMoonIsALeftPressAndAReleaseOnOrNearIt) {
-    // The moon starts at (0, 448), 32 x 32; a click allows 4 px of slack
-    // around where it was pressed and where it is at the release.
+TEST_F(Dispatching, AClickOnTheMoonIsALeftPressOnItAndAReleaseOnItOrQuicklyWhereItWas) {
+    // The moon starts at (0, 448), 32 x 32; a release counts within 4 px
+    // around where the moon is at the release, or, up to 300 ms after the
+    // press, around where it was at the press.
+    using std::chrono::milliseconds;
     const struct {
         const char* what;
         InputEvent down;
         float moon_moves_by;  // to the right, between press and release
+        milliseconds held;
         InputEvent up;
         bool hidden_before_release;
         bool clicks;
     } cases[] = {
-        {"on the moon", press(16, 460), 0, release(16, 460), false, true},
-        {"released 3 px past its edge", press(16, 460), 0, release(34.5f, 460), false, true},
-        {"released 5 px past its edge", press(16, 460), 0, release(36.5f, 460), false, false},
-        {"released on the moon that moved on", press(1, 460), 6, release(37, 460), false, true},
-        {"released where it was pressed", press(1, 460), 8, release(1, 460), false, true},
-        {"right button", press(16, 460, buttons::kRight), 0, release(16, 460, buttons::kRight), false, false},
-        {"pressed off the moon", press(60, 460), 0, release(16, 460), false, false},
-        {"hidden before the release", press(16, 460), 0, release(16, 460), true, false},
+        {"on the moon", press(16, 460), 0, milliseconds(50), release(16, 460), false, true},
+        {"released 3 px past its edge", press(16, 460), 0, milliseconds(50), release(34.5f, 460), false, true},
+        {"released 5 px past its edge", press(16, 460), 0, milliseconds(50), release(36.5f, 460), false, false},
+        {"released on the moon that moved on", press(1, 460), 6, milliseconds(50), release(37, 460), false, true},
+        {"released on the moon, held long", press(16, 460), 40, milliseconds(2000), release(60, 460), false, true},
+        {"released quickly where it was pressed", press(1, 460), 8, milliseconds(300), release(1, 460), false, true},
+        {"released where it was pressed, held long", press(1, 460), 8, milliseconds(310), release(1, 460), false,
+         false},
+        {"held while it drifted away, released on the sky", press(16, 460), 42, milliseconds(2000),
+         release(16, 460), false, false},
+        {"right button", press(16, 460, buttons::kRight), 0, milliseconds(50), release(16, 460, buttons::kRight),
+         false, false},
+        {"pressed off the moon", press(60, 460), 0, milliseconds(50), release(16, 460), false, false},
+        {"pressed 3 px off the moon", press(34.5f, 460), 0, milliseconds(50), release(16, 460), false, false},
+        {"hidden before the release", press(16, 460), 0, milliseconds(50), release(16, 460), true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         services.move(Control::Image3, 0, 448);
         services.set_visible(Control::Image3, true);
         calls.clear();
-        handle({c.down});
+        const auto pressed = now;
+        dispatch.handle_batch(std::vector<InputEvent>{c.down}, pressed);
         services.move(Control::Image3, c.moon_moves_by, 448);
         if (c.hidden_before_release) services.set_visible(Control::Image3, false);
-        handle({c.up});
+        dispatch.handle_batch(std::vector<InputEvent>{c.up}, pressed + c.held);
         EXPECT_EQ(calls, c.clicks ? std::vector<std::string>{"click moon"} : std::vector<std::string>{});
     }
 }
@@ -119,6 +133,14 @@ TEST_F(Dispatching, MovesReachFormOneOnlyOverTheBareScene) {
     handle({move(10, 460), of(InputKind::Native)});   // over the moon
     handle({move(350, 265), of(InputKind::Native)});  // over the label
     EXPECT_EQ(calls, std::vector<std::string>{"move 1 0 100.5 200"});
+}
+
+TEST_F(Dispatching, AMoveOverFormOneBeforeMovesOntoAControlStillReachesIt) {
+    // The comet's target is the last point over the bare scene, however
+    // quickly the pointer goes on to the quit button or the moon.
+    handle({move(600, 500), move(700, 560), move(770, 570), move(775, 575)});
+    handle({move(40, 420), move(10, 460), move(400, 100), move(12, 462)});  // in and out of the moon
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 0 0 700 560", "move 0 0 40 420", "move 0 0 400 100"}));
 }
 
 TEST_F(Dispatching, OnlyTheLastMoveOfARunReachesFormOneAndOtherEventsBreakTheRun) {
@@ -192,7 +214,7 @@ TEST(BoundHandlers, TheQuitKeyRunsTheQuitButtonsHandler) {
     SceneFake scene;
     scene.create();
     EventDispatch dispatch(scene, bind_handlers(form, fake));
-    dispatch.handle_batch(std::vector<InputEvent>{{.kind = InputKind::QuitKey}});
+    dispatch.handle_batch(std::vector<InputEvent>{{.kind = InputKind::QuitKey}}, DeadlineTimer::Clock::now());
     EXPECT_EQ(fake.sounds, std::vector<std::vector<std::uint8_t>>{fake.custom_resources[102]});
     EXPECT_TRUE(fake.ended);
 }
