@@ -256,9 +256,41 @@ void activate(SDL_Window* window) {
     XFlush(x->display);
 }
 
+namespace {
+
+// Whether an X event tells of a change of the screen's size or monitors.
+bool screen_changed(const XEvent& event) {
+    Display* display = event.xany.display;
+    int event_base = 0, error_base = 0;
+    if (XRRQueryExtension(display, &event_base, &error_base) &&
+        (event.type == event_base + RRScreenChangeNotify || event.type == event_base + RRNotify))
+        return true;
+    return event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display);
+}
+
+bool asked_to_come_to_front(const XEvent& event) {
+    return event.type == ClientMessage &&
+           event.xclient.message_type == atom(event.xany.display, "_KELMOTH_COME_TO_FRONT");
+}
+
+// With system events on, SDL would queue one for every X event, and each
+// one queued while the loop sleeps makes SDL wake it with a message through
+// the X server, which comes back as one more X event. Only the system
+// events the program reads are queued: nothing echoes, and runs of pointer
+// moves reach the event dispatch side by side, to be merged there.
+int keep_events_the_program_reads(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    return message && message->subsystem == SDL_SYSWM_X11 &&
+           (screen_changed(message->msg.x11.event) || asked_to_come_to_front(message->msg.x11.event));
+}
+
+}  // namespace
+
 void watch_screen(SDL_Window* window) {
     const auto x = x_window(window);
     if (!x) return;
+    SDL_SetEventFilter(keep_events_the_program_reads, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const ::Window root = DefaultRootWindow(x->display);
     XWindowAttributes attributes;
@@ -274,14 +306,9 @@ void watch_screen(SDL_Window* window) {
 bool is_screen_change(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return false;
     XEvent event = message.msg.x11.event;
-    Display* display = event.xany.display;
-    int event_base = 0, error_base = 0;
-    if (XRRQueryExtension(display, &event_base, &error_base) &&
-        (event.type == event_base + RRScreenChangeNotify || event.type == event_base + RRNotify)) {
-        XRRUpdateConfiguration(&event);  // Xlib's idea of the screen's size follows
-        return true;
-    }
-    return event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display);
+    if (!screen_changed(event)) return false;
+    XRRUpdateConfiguration(&event);  // Xlib's idea of the screen's size follows
+    return true;
 }
 
 bool claim_display(SDL_Window* window) {
@@ -305,10 +332,7 @@ bool claim_display(SDL_Window* window) {
 }
 
 bool is_come_to_front(const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message.msg.x11.event;
-    return event.type == ClientMessage &&
-           event.xclient.message_type == atom(event.xany.display, "_KELMOTH_COME_TO_FRONT");
+    return message.subsystem == SDL_SYSWM_X11 && asked_to_come_to_front(message.msg.x11.event);
 }
 
 }  // namespace kelmoth::sdl::desktop

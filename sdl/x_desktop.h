@@ -69,8 +69,9 @@ bool stacked_above(SDL_Window* lower, SDL_Window* upper);
 // active one.
 void activate(SDL_Window* window);
 
-// From now on the X events of the screen's size and monitors come to the
-// program as SDL_SYSWMEVENTs.
+// From now on the X events of the screen's size and monitors, and a second
+// start's request to come to the front, come to the program as
+// SDL_SYSWMEVENTs; no other system event is queued.
 void watch_screen(SDL_Window* window);
 bool is_screen_change(const SDL_SysWMmsg& message);
 
