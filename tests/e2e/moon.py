@@ -72,10 +72,7 @@ def look(display):
     shot = display.screenshot_of(left, top, width, math.ceil(SKY_ROWS * scale))
     when = (before + time.monotonic()) / 2
     r, g, b = shot.channels()
-    box = tuple(int(v * scale) for v in PROMPT_BOX)
-    prompt_area = is_prompt_green((r[box[1]:box[3], box[0]:box[2]], g[box[1]:box[3], box[0]:box[2]],
-                                   b[box[1]:box[3], box[0]:box[2]]))
-    prompt = numpy.count_nonzero(prompt_area) > 100 * scale * scale
+    prompt = shot.count(is_prompt_green, tuple(int(v * scale) for v in PROMPT_BOX)) > 100 * scale * scale
     sky = numpy.count_nonzero((r < 30) & (g < 30) & (b > 70) & (b < 140)) > r.size // 4
     moon = None
     if prompt and not sky:

@@ -11,6 +11,7 @@ from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
 
 from harness import Program, VirtualDisplay, wait_until
+from test_startup import is_black
 
 # KELMOTH_WINDOW_MANAGERS (names, comma-separated) tries others instead:
 # tools/try_window_manager.sh runs mutter this way.
@@ -24,8 +25,6 @@ def desktop(request):
         yield d
 
 
-def is_black(rgb):
-    return max(rgb) <= 8
 
 
 def outside_the_scene(display):
