@@ -8,6 +8,9 @@
 #   tools/under_load.sh bash -c 'for i in $(seq 30); do ...; done'
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The scratch build needs the build set, which a fresh machine lacks.
+source "$root/setup.sh"
+kelmoth_install_missing KELMOTH_BUILD_PACKAGES
 scratch=$(mktemp -d /tmp/kelmoth-load.XXXXXX)
 helpers=()
 
