@@ -4,11 +4,12 @@
 # test.sh and bench.sh (the test set).
 set -euo pipefail
 
-# Building and running the toy: compiler, CMake, SDL2 and a font.
+# Building and running the toy: compiler, CMake, SDL2, a font and stb's
+# picture decoder (a header).
 KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libxrandr-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev libxrandr-dev libstb-dev
 )
 
 # Packaging it: dpkg-shlibdeps works out the package's dependencies.
@@ -19,12 +20,12 @@ KELMOTH_PACKAGE_PACKAGES=(
 
 # Cross-building the Windows program and testing it under Wine: mingw-w64
 # (the -posix compilers, with std::thread), Wine (64-bit alone: the program
-# is 64-bit), the resource and icon tools that check the program file, stb's
-# JPEG decoder (header only) and GoogleTest's sources to build for Windows.
+# is 64-bit), the resource and icon tools that check the program file and
+# GoogleTest's sources to build for Windows.
 # Wine draws the caption with a font fontconfig finds (fonts-dejavu-core,
 # which fontconfig itself depends on).
 KELMOTH_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix wine wine64 icoutils libstb-dev libgtest-dev
+  g++-mingw-w64-x86-64-posix wine wine64 icoutils libgtest-dev
 )
 
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the toy and runs every test: the unit tests and the end-to-end tests
-# of the real program under a virtual X display, once in an AddressSanitizer
-# and UndefinedBehaviorSanitizer build and once in the ordinary build, and a
-# short fuzzing run of every parser; then the Windows program, cross-built
-# with mingw-w64, its unit tests under Wine and a check of its resources.
+# Builds the toy and runs every test: a short fuzzing run of every parser;
+# the unit tests and the end-to-end tests of the real program under a
+# virtual X display in an AddressSanitizer and UndefinedBehaviorSanitizer
+# build; the end-to-end tests again and the package check in the ordinary
+# build; then the Windows program, cross-built with mingw-w64, its unit tests
+# under Wine, a check of its resources and its end-to-end tests.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing KELMOTH_TEST_PACKAGES
@@ -21,8 +22,10 @@ kelmoth_build "$KELMOTH_ROOT/build-sanitize" RelWithDebInfo -DKELMOTH_SANITIZE=O
   ctest --output-on-failure -j"$(nproc)"
 )
 
+# The ordinary build runs the program's end-to-end tests and checks its
+# package; its unit tests are the sanitizer build's, built the same way.
 echo "== ordinary build"
-kelmoth_build "$KELMOTH_ROOT/build" RelWithDebInfo -DKELMOTH_BENCH=ON -DBUILD_TESTING=ON
+kelmoth_build "$KELMOTH_ROOT/build" RelWithDebInfo -DKELMOTH_BENCH=ON -DBUILD_TESTING=ON -DKELMOTH_UNIT_TESTS=OFF
 (
   cd "$KELMOTH_ROOT/build"
   ctest --output-on-failure -j"$(nproc)"

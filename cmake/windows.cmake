@@ -49,8 +49,6 @@ file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*
 list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(kelmoth_platform STATIC ${KELMOTH_PLATFORM_SOURCES})
 target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
-# The JPEG decoder of Debian's stb headers (win32/pictures.cpp).
-target_include_directories(kelmoth_platform SYSTEM PRIVATE /usr/include/stb)
 
 # The program, a GUI one: no console window opens with it.
 add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp)

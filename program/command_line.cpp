@@ -1,4 +1,5 @@
 #include "program/command_line.h"
+#include "program/program_words.h"
 
 #include <charconv>
 #include <string_view>
@@ -34,7 +35,7 @@ std::optional<double> scale_value(std::string_view text) {
 }
 
 std::string scale_error(std::string_view text) {
-    return "kelmoth: --scale '" + printable(text) + "' is not a number from 0.25 to 8";
+    return "--scale '" + printable(text) + "' is not a number from 0.25 to 8";
 }
 
 std::string product_and_version() {
@@ -51,7 +52,7 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
         if (argument == "--help") return {CommandAction::ShowHelp, result.scale, {}};
         if (argument == "--version") return {CommandAction::ShowVersion, result.scale, {}};
         if (argument == kScaleOption) {
-            if (i + 1 == arguments.size()) return rejected("kelmoth: --scale needs a number from 0.25 to 8");
+            if (i + 1 == arguments.size()) return rejected("--scale needs a number from 0.25 to 8");
             const std::string_view text = arguments[++i];
             result.scale = scale_value(text);
             if (!result.scale) return rejected(scale_error(text));
@@ -60,7 +61,7 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
             result.scale = scale_value(text);
             if (!result.scale) return rejected(scale_error(text));
         } else {
-            return rejected("kelmoth: unknown argument '" + printable(argument) + "'");
+            return rejected("unknown argument '" + printable(argument) + "'");
         }
     }
     return result;
@@ -102,17 +103,17 @@ int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err
     switch (command_line.action) {
         case CommandAction::ShowHelp:
             out << help_text() << std::flush;
-            return out ? 0 : 1;  // e.g. a full disk
+            return out ? kExitDone : kExitFailed;  // e.g. a full disk
         case CommandAction::ShowVersion:
             out << version_text() << std::flush;
-            return out ? 0 : 1;
+            return out ? kExitDone : kExitFailed;
         case CommandAction::Reject:
-            err << command_line.error << '\n' << usage_text() << std::flush;
-            return 2;
+            err << program_line(command_line.error) << '\n' << usage_text() << std::flush;
+            return kExitBadUsage;
         case CommandAction::Start:
             break;
     }
-    return 0;
+    return kExitDone;
 }
 
 }  // namespace kelmoth

@@ -27,7 +27,7 @@ struct CommandLine {
     // --scale N: present the scene at N times its size; unset, the desktop's
     // scale applies.
     std::optional<double> scale;
-    // For Reject: the line that names the argument and what is wrong with it.
+    // For Reject: what names the argument and what is wrong with it.
     std::string error;
 
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
@@ -47,8 +47,9 @@ std::string help_text();     // --help
 std::string version_text();  // --version
 
 // Prints what a command line other than Start asks for (help or version to
-// `out`, a rejection and the usage to `err`) and returns the exit code: 0,
-// or 2 for a rejection. Never touches the display.
+// `out`, a rejection as the program's line and the usage to `err`) and
+// returns the exit code: kExitDone, or kExitBadUsage for a rejection. Never
+// touches the display.
 int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err);
 
 }  // namespace kelmoth

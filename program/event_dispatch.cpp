@@ -2,7 +2,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "program/event_batch.h"
@@ -36,19 +35,6 @@ EventKind batch_kind(const InputEvent& event, const layout::ControlStates& contr
 
 }  // namespace
 
-void report(const RaisedError& error) {
-    std::fprintf(stderr, "kelmoth: error %d (0x%08X) in %s: %s\n", error.number,
-                 static_cast<unsigned>(error.number), error.source.c_str(), error.description.c_str());
-}
-
-void run_handler(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const RaisedError& error) {
-        report(error);
-    }
-}
-
 void EventDispatch::handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
                                  const std::function<void(std::size_t)>& native) {
     // Controls move only on timer ticks, after the batch: the receiver of a
@@ -77,7 +63,10 @@ void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now
             services_.end_program();
             break;
         case InputKind::Native:
-            if (native) native(event.native);
+            // The window system's own business (a screen change, an expose)
+            // is guarded like a handler: an error in it is reported, and the
+            // program goes on.
+            if (native) run_handler([&] { native(event.native); });
             break;
         case InputKind::PointerOther: break;
     }

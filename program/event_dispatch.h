@@ -14,16 +14,10 @@
 
 #include "program/handlers.h"
 #include "program/input_event.h"
+#include "program/program_words.h"
 #include "program/scene_services.h"
 
 namespace kelmoth {
-
-// Prints one line for an error: its number, source and description.
-void report(const RaisedError& error);
-
-// Runs `handler`; an error escaping it is reported and the program goes on,
-// as after any event.
-void run_handler(const std::function<void()>& handler);
 
 class EventDispatch {
 public:

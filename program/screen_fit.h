@@ -31,7 +31,9 @@ int desktop_scale(std::optional<std::string_view> gdk_scale, std::optional<doubl
 double scene_scale(double wanted, int monitor_width, int monitor_height, int scene_width,
                    int scene_height);
 
-// One side of the scene on screen: `design_pixels` times `scale`, rounded.
+// A length or a position of `design_pixels` shown `scale` times its size,
+// rounded to the nearest pixel (halves away from zero): a side of the scene
+// on screen, a pointer's size, its hot spot. One rule on every platform.
 int scaled_length(int design_pixels, double scale);
 
 // Where the scene window goes: the scaled scene, centred on the monitor.

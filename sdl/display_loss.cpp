@@ -4,9 +4,9 @@
 #include <X11/Xproto.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "program/program_words.h"
 
 namespace kelmoth {
 
@@ -14,11 +14,7 @@ namespace {
 
 std::atomic<bool> ending{false};
 
-int display_lost(Display*) {
-    std::fputs("kelmoth: lost the connection to the display\n", stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
+int display_lost(Display*) { fail_now("lost the connection to the display"); }
 
 // What the request was called, as Xlib's own error database names it.
 std::string request_name(Display* display, const XErrorEvent& error) {
@@ -41,10 +37,7 @@ int request_refused(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     char what[256] = "";
     XGetErrorText(display, error->error_code, what, sizeof what);
-    std::fprintf(stderr, "kelmoth: the display refused a request: %s in %s\n", what,
-                 request_name(display, *error).c_str());
-    std::fflush(stderr);
-    std::_Exit(1);
+    fail_now(std::string("the display refused a request: ") + what + " in " + request_name(display, *error));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "sdl/libraries.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "program/program_words.h"
 #include "sdl/sdl_sound.h"
 #include "sdl/start_checks.h"
 
@@ -80,7 +80,7 @@ Libraries::Libraries() {
                         : kNoDisplay;
         return;
     }
-    if ((IMG_Init(IMG_INIT_JPG) & IMG_INIT_JPG) == 0 || TTF_Init() != 0) {
+    if (TTF_Init() != 0) {
         error_ = resource_shortage(SDL_GetError()).value_or(SDL_GetError());
         return;
     }
@@ -90,11 +90,10 @@ Libraries::Libraries() {
 Libraries::~Libraries() {
     if (sdl::sound_left_running()) {
         std::fflush(nullptr);
-        std::_Exit(0);  // the windows go with the display connection
+        std::_Exit(exit_code_now());  // the windows go with the display connection
     }
     if (ready_) {
         TTF_Quit();
-        IMG_Quit();
     }
     if (video_) SDL_Quit();
     FcFini();  // the prompt's font was looked up through fontconfig

@@ -8,13 +8,13 @@ namespace kelmoth {
 
 class Libraries {
 public:
-    // Starts SDL's video, image and font libraries on the display the
+    // Starts SDL's video and font libraries on the display the
     // environment names. On failure ready() is false and error() says why in
     // words for the person who started the program.
     Libraries();
     // Stops them again; if the sound player's thread was left stuck in the
-    // sound system, ends the process here instead (exit code 0), since SDL's
-    // audio cannot be shut down under it.
+    // sound system, ends the process here instead (with the code the
+    // program ends with), since SDL's audio cannot be shut down under it.
     ~Libraries();
     Libraries(const Libraries&) = delete;
     Libraries& operator=(const Libraries&) = delete;

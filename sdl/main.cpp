@@ -1,12 +1,12 @@
 // Program start: read the arguments, open the display, build the window
 // services, bind the handlers to their events and run the loop until the
 // program ends.
-#include <cstdio>
 #include <iostream>
 
 #include "program/command_line.h"
 #include "sdl/display_loss.h"
 #include "program/handlers.h"
+#include "program/program_words.h"
 #include "sdl/event_loop.h"
 #include "sdl/libraries.h"
 #include "sdl/start_windows.h"
@@ -16,10 +16,7 @@ int main(int argc, char** argv) {
     const CommandLine command_line = parse_command_line(argc, argv);
     if (command_line.action != CommandAction::Start) return answer(command_line, std::cout, std::cerr);
     Libraries libraries;
-    if (!libraries.ready()) {
-        std::fprintf(stderr, "kelmoth: cannot start: %s\n", libraries.error().c_str());
-        return 1;
-    }
+    if (!libraries.ready()) return failure("cannot start: " + libraries.error());
 
     Form1 form;
     sdl::SdlServices services(command_line.scale);
@@ -28,10 +25,10 @@ int main(int argc, char** argv) {
 
     handle_display_failures();
     switch (start_windows(services)) {
-        case StartOutcome::AlreadyRunning: return 0;  // the running toy has come to the front
-        case StartOutcome::Failed: return 1;
+        case StartOutcome::AlreadyRunning: return kExitDone;  // the running toy has come to the front
+        case StartOutcome::Failed: return kExitFailed;
         case StartOutcome::Started: break;
     }
     EventLoop(services, std::move(handlers)).run();
-    return services.failed() ? 1 : 0;
+    return exit_code_now();
 }

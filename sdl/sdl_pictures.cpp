@@ -1,9 +1,8 @@
 #include "sdl/sdl_pictures.h"
 
-#include <SDL_image.h>
+#include <algorithm>
 
-#include <cmath>
-
+#include "program/picture_files.h"
 #include "program/pixel_scaling.h"
 #include "program/screen_fit.h"
 
@@ -34,8 +33,6 @@ Surface scaled(Surface picture, double scale, const char* source) {
     return larger;
 }
 
-int scaled_spot(int spot, double scale) { return static_cast<int>(std::floor(spot * scale)); }
-
 }  // namespace
 
 PixelBuffer pixels_of(SDL_Surface* surface) {
@@ -43,19 +40,11 @@ PixelBuffer pixels_of(SDL_Surface* surface) {
             surface->pitch / static_cast<int>(sizeof(std::uint32_t))};
 }
 
-Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* source) {
-    if (file_image.empty()) throw RaisedError(errors::kInvalidPicture, source, "Invalid picture");
-    SDL_RWops* stream = SDL_RWFromConstMem(file_image.data(), static_cast<int>(file_image.size()));
-    if (!stream) fail(source);
-    Surface decoded(IMG_Load_RW(stream, 1));
-    if (!decoded) fail(source);
-    Surface converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
-    if (!converted) fail(source);
-    return converted;
-}
-
-PixelImage decode_image(assets::Bytes file_image, const char* source) {
-    return image_of(decode_picture(file_image, SDL_PIXELFORMAT_ARGB8888, source));
+Surface surface_of(const PixelImage& image, const char* source) {
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) fail(source);
+    copy_pixels(pixels_of(surface.get()), 0, 0, image.width, image.height, image.view(), 0, 0);
+    return surface;
 }
 
 PixelImage image_of(const Surface& surface) {
@@ -71,7 +60,7 @@ std::shared_ptr<const PointerPicture> IconPointers::make(std::vector<std::uint8_
     std::shared_ptr<SDL_Cursor> cursor = last_cursor_.lock();
     if (!cursor || icon_file != last_file_ || scale != last_scale_) {
         const char* source = "load_resource_icon";
-        Surface picture = scaled(decode_picture(icon_file, SDL_PIXELFORMAT_ARGB8888, source), scale, source);
+        Surface picture = scaled(surface_of(decode_icon(icon_file, source), source), scale, source);
         cursor = make_cursor(picture.get(), picture->w / 2, picture->h / 2, source);
         last_cursor_ = cursor;
         last_file_ = std::move(icon_file);
@@ -84,8 +73,8 @@ Cursor cursor_pointer(assets::Bytes cursor_file, double scale) {
     const char* source = "cursor_pointer";
     const auto hot_spot = assets::cursor_hot_spot(cursor_file);
     if (!hot_spot) throw RaisedError(errors::kInvalidPicture, source, "Invalid cursor");
-    Surface picture = scaled(decode_picture(cursor_file, SDL_PIXELFORMAT_ARGB8888, source), scale, source);
-    return make_cursor(picture.get(), scaled_spot(hot_spot->x, scale), scaled_spot(hot_spot->y, scale), source);
+    Surface picture = scaled(surface_of(decode_icon(cursor_file, source), source), scale, source);
+    return make_cursor(picture.get(), scaled_length(hot_spot->x, scale), scaled_length(hot_spot->y, scale), source);
 }
 
 }  // namespace kelmoth::sdl

@@ -18,11 +18,8 @@ constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
 // A 32-bit surface's pixels as a PixelBuffer.
 PixelBuffer pixels_of(SDL_Surface* surface);
 
-// A JPEG, icon or cursor file image as a surface in `format`; throws
-// RaisedError if the bytes are not a picture.
-Surface decode_picture(assets::Bytes file_image, Uint32 format, const char* source);
-// The same as straight-alpha pixels 0xAARRGGBB.
-PixelImage decode_image(assets::Bytes file_image, const char* source);
+// A surface of straight-alpha pixels 0xAARRGGBB holding a copy of `image`.
+Surface surface_of(const PixelImage& image, const char* source);
 // A copy of the pixels of a surface.
 PixelImage image_of(const Surface& surface);
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "program/picture_files.h"
+#include "program/program_words.h"
 #include "program/raster.h"
 #include "sdl/sdl_label.h"
 #include "sdl/x_desktop.h"
@@ -76,7 +78,7 @@ void SdlServices::create_form2() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual->c_str());
         create();
     }
-    Surface icon = decode_picture(assets::moon_picture(), SDL_PIXELFORMAT_ARGB8888, "Form2");
+    Surface icon = surface_of(decode_icon(assets::moon_picture(), "Form2"), "Form2");
     SDL_SetWindowIcon(form2_.get(), icon.get());
     desktop::set_window_class(form2_.get());
     desktop::mark_borderless(form2_.get());
@@ -139,9 +141,9 @@ void SdlServices::create_form1() {
     frame_ = PixelImage(layout::kForm1.width, layout::kForm1.height);
     hand_ = cursor_pointer(assets::hand_pointer(), scale_);
     create_scene({
-        .background = decode_image(assets::background_picture(), "PicGrande"),
-        .quit = decode_image(assets::quit_picture(), "Image2"),
-        .moon = decode_image(assets::moon_picture(), "Image3"),
+        .background = decode_jpeg(assets::background_picture(), "PicGrande"),
+        .quit = decode_icon(assets::quit_picture(), "Image2"),
+        .moon = decode_icon(assets::moon_picture(), "Image3"),
         .caption = image_of(render_caption(layout::kLabelCaption, layout::kLabelFont,
                                            layout::kLabelPoints, layout::kLabelColour)),
     });
@@ -283,8 +285,7 @@ void SdlServices::present() {
 
 void SdlServices::cannot_show(const RaisedError& error) {
     // A scene nobody can see must not look like a running program.
-    std::fprintf(stderr, "kelmoth: %s\n", error.description.c_str());
-    failed_ = true;
+    (void)failure(error.description);
     end_program();
 }
 

@@ -39,8 +39,6 @@ public:
     // display; that one is asked to come to the front.
     bool start();
 
-    // For the event loop: whether the program ended because the scene could not be shown.
-    bool failed() const { return failed_; }
     // Screen pixels per design pixel.
     double scale() const { return scale_; }
     // A position in Form1's window as a position in the design's pixels.
@@ -105,7 +103,6 @@ private:
     SDL_Cursor* shown_cursor_ = nullptr;
 
     SoundPlayer sound_;
-    bool failed_ = false;
 };
 
 }  // namespace kelmoth::sdl

@@ -1,9 +1,8 @@
 #include "sdl/start_windows.h"
 
-#include <cstdio>
 #include <new>
 
-#include "sdl/event_loop.h"
+#include "program/program_words.h"
 #include "sdl/start_checks.h"
 
 namespace kelmoth {
@@ -12,12 +11,13 @@ StartOutcome start_windows(sdl::SdlServices& services) {
     try {
         return services.start() ? StartOutcome::Started : StartOutcome::AlreadyRunning;
     } catch (const RaisedError& error) {
-        if (const auto shortage = resource_shortage(error.description))
-            std::fprintf(stderr, "kelmoth: cannot start: %s\n", shortage->c_str());
-        else
+        if (const auto shortage = resource_shortage(error.description)) {
+            (void)failure("cannot start: " + *shortage);
+        } else {
             report(error);
+        }
     } catch (const std::bad_alloc&) {
-        std::fputs("kelmoth: cannot start: out of memory\n", stderr);
+        (void)failure("cannot start: out of memory");
     }
     return StartOutcome::Failed;
 }

@@ -2,13 +2,13 @@
 // bind the handlers to their events and run the loop until the program ends.
 #include <windows.h>
 
-#include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
 
 #include "program/command_line.h"
 #include "program/handlers.h"
+#include "program/program_words.h"
 #include "win32/event_loop.h"
 #include "win32/one_instance.h"
 #include "win32/wide_text.h"
@@ -32,12 +32,11 @@ struct FineTimerResolution {
     ~FineTimerResolution() { timeEndPeriod(1); }
 };
 
-// A start that cannot work says why where the user sees it.
-int cannot_start(const std::string& why) {
-    std::fprintf(stderr, "kelmoth: cannot start: %s\n", why.c_str());
-    MessageBoxW(nullptr, kelmoth::win32::wide("Kelmoth cannot start: " + why).c_str(), L"Kelmoth",
+// A failure that ends the program is shown where a user without a console
+// sees it: "Kelmoth cannot start: ...".
+void show_in_a_message_box(std::string_view text) {
+    MessageBoxW(nullptr, kelmoth::win32::wide("Kelmoth " + std::string(text)).c_str(), L"Kelmoth",
                 MB_OK | MB_ICONERROR);
-    return 1;
 }
 
 }  // namespace
@@ -49,12 +48,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         write_to_parent_console();
         return answer(command_line, std::cout, std::cerr);
     }
+    show_failures_with(show_in_a_message_box);
     // The program draws every pixel itself, at the scale it chooses.
     SetProcessDPIAware();
     const win32::OneInstance one_instance;
     if (one_instance.already_running()) {
         one_instance.bring_the_other_to_front();
-        return 0;
+        return kExitDone;
     }
     FineTimerResolution fine_timers;
 
@@ -66,10 +66,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     try {
         services.start();
     } catch (const RaisedError& error) {
-        return cannot_start(error.description);
+        return failure("cannot start: " + error.description);
     } catch (const std::bad_alloc&) {
-        return cannot_start("out of memory");
+        return failure("cannot start: out of memory");
     }
     loop.run();
-    return 0;
+    return exit_code_now();
 }

@@ -6,12 +6,12 @@
 #include "win32/pointers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "assets/byte_reader.h"
 #include "core/services.h"
+#include "program/screen_fit.h"
 #include "win32/resource_lookup.h"
 
 namespace kelmoth::win32 {
@@ -54,11 +54,9 @@ CursorHandle make_cursor(std::vector<std::uint8_t> resource, int size, int hot_x
     return placed;
 }
 
-int scaled(int v, double scale) { return static_cast<int>(std::lround(v * scale)); }
-
 }  // namespace
 
-int pointer_size(double scale) { return scaled(kNaturalSize, scale); }
+int pointer_size(double scale) { return scaled_length(kNaturalSize, scale); }
 
 CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale) {
     const char* source = "cursor_from_file";
@@ -68,7 +66,7 @@ CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale) {
     const std::uint32_t size = *assets::read_u32(cursor_file, 14);
     const std::uint32_t offset = *assets::read_u32(cursor_file, 18);
     return make_cursor(cursor_resource(cursor_file.subspan(offset, size), hot_spot->x, hot_spot->y),
-                       pointer_size(scale), scaled(hot_spot->x, scale), scaled(hot_spot->y, scale), source);
+                       pointer_size(scale), scaled_length(hot_spot->x, scale), scaled_length(hot_spot->y, scale), source);
 }
 
 CursorHandle cursor_from_icon_group(int group_id, double scale) {

@@ -3,12 +3,16 @@
 #include <mmsystem.h>
 
 #include <cmath>
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "assets/resources.h"
+#include "program/picture_files.h"
+#include "program/program_words.h"
 #include "program/riff_form.h"
 #include "program/scene_layout.h"
-#include "win32/pictures.h"
+#include "win32/caption.h"
 #include "win32/resource_lookup.h"
 #include "win32/wide_text.h"
 
@@ -144,10 +148,22 @@ LRESULT CALLBACK Win32Services::procedure(HWND handle, UINT message, WPARAM wpar
         SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
     }
     auto* self = reinterpret_cast<Win32Services*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-    if (self && self->on_message)
-        if (const auto window = self->window_of(handle))
-            if (const auto result = self->on_message(*window, message, wparam, lparam)) return *result;
-    return DefWindowProcW(handle, message, wparam, lparam);
+    std::optional<LRESULT> result;
+    if (self && self->on_message) {
+        if (const auto window = self->window_of(handle)) {
+            // No exception crosses into the system's code that called us: an
+            // error is reported like a handler's, anything else ends the
+            // program with its one line.
+            try {
+                run_handler([&] { result = self->on_message(*window, message, wparam, lparam); });
+            } catch (const std::bad_alloc&) {
+                fail_now("out of memory");
+            } catch (const std::exception& error) {
+                fail_now(error.what());
+            }
+        }
+    }
+    return result ? *result : DefWindowProcW(handle, message, wparam, lparam);
 }
 
 std::optional<Window> Win32Services::window_of(HWND handle) const {

@@ -2,6 +2,7 @@
 // the program carries exactly those bytes, and its ADPCM coding agrees with
 // SDL's decoder.
 #include "tests/assets/decoded_asset.h"
+#include "tests/assets/decoded_clip.h"
 #include "tests/assets/dib_reader.h"
 #include "tools/assetgen/assetgen.h"
 #include "tools/assetgen/ms_adpcm.h"
@@ -15,8 +16,22 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <unistd.h>
+
+// The desktop icons are PNG files, which the program itself never reads:
+// stb_image's PNG decoder checks them here.
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace kelmoth::assets::testing {
 namespace {
@@ -24,6 +39,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssetDir = fs::path(KELMOTH_SOURCE_DIR) / "assets";
+
+std::optional<Picture> decode_png(const std::vector<std::uint8_t>& file) {
+    int width = 0, height = 0, channels = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgba(
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4),
+        stbi_image_free);
+    if (!rgba) return std::nullopt;
+    Picture picture{width, height, {}};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+        const stbi_uc* p = rgba.get() + 4 * i;
+        picture.pixels.push_back({p[0], p[1], p[2], p[3]});
+    }
+    return picture;
+}
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -117,8 +146,8 @@ std::vector<IconCase> desktop_icons() {
     std::vector<IconCase> icons;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const auto png = read_file(kAssetDir / ("kelmoth-" + std::to_string(size) + ".png"));
-        auto picture = decode_picture(png);
-        EXPECT_TRUE(picture.has_value()) << size << ": " << SDL_GetError();
+        auto picture = decode_png(png);
+        EXPECT_TRUE(picture.has_value()) << size << ": " << stbi_failure_reason();
         if (picture) icons.push_back({size, std::move(*picture)});
     }
     return icons;

@@ -44,7 +44,7 @@ Edge mountain_edge(int x) {
 
 TEST(BackgroundPicture, DecodesAs800By600) {
     const auto picture = decode_picture(background_picture());
-    ASSERT_TRUE(picture.has_value()) << SDL_GetError();
+    ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width, kWidth);
     EXPECT_EQ(picture->height, kHeight);
 }

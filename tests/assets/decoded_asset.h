@@ -1,14 +1,10 @@
-// Asset bytes decoded the way the program decodes them: pictures and pointers
-// through SDL_image, clips through SDL's WAVE loader.
+// Picture files decoded the way the program decodes them, on every platform.
 #pragma once
 
 #include "assets/resources.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "program/picture_files.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,48 +22,22 @@ struct Picture {
     const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// A JPEG, icon or cursor file as RGBA; nullopt if the program's decoder
+// refuses it.
 inline std::optional<Picture> decode_picture(Bytes file) {
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-    if (loaded == nullptr) return std::nullopt;
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return std::nullopt;
-    Picture picture{rgba->w, rgba->h, {}};
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            picture.pixels.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
-        }
-    }
-    return picture;
-}
-
-// Decoded 16-bit stereo frames of a clip.
-struct Clip {
-    SDL_AudioSpec spec{};
-    std::vector<std::int16_t> left;
-    std::vector<std::int16_t> right;
-    std::size_t frames() const { return left.size(); }
-};
-
-inline std::optional<Clip> decode_clip(Bytes file) {
-    // Without this SDL drops the short last block of a clip.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropframe");
-    Clip clip;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &clip.spec, &buffer,
-                       &length) == nullptr) {
+    const bool jpeg = file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8;
+    PixelImage decoded;
+    try {
+        decoded = jpeg ? decode_jpeg(file, "test") : decode_icon(file, "test");
+    } catch (const RaisedError&) {
         return std::nullopt;
     }
-    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
-    for (Uint32 i = 0; i + 1 < length / 2; i += 2) {
-        clip.left.push_back(samples[i]);
-        clip.right.push_back(samples[i + 1]);
+    Picture picture{decoded.width, decoded.height, {}};
+    for (const std::uint32_t p : decoded.pixels) {
+        picture.pixels.push_back({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                  static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
     }
-    SDL_FreeWAV(buffer);
-    return clip;
+    return picture;
 }
 
 }  // namespace kelmoth::assets::testing

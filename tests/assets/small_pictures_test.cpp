@@ -89,7 +89,7 @@ bool is_white(const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 TEST(QuitPicture, IsARedDiscWithAWhiteCrossBrightAbove) {
     const auto picture = decode_picture(quit_picture());
-    ASSERT_TRUE(picture.has_value()) << SDL_GetError();
+    ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, 32);
     ASSERT_EQ(picture->height, 32);
     EXPECT_EQ(opaque_box(*picture), (std::array<int, 4>{1, 1, 31, 31}));
@@ -123,7 +123,7 @@ TEST(QuitPicture, IsARedDiscWithAWhiteCrossBrightAbove) {
 
 TEST(HandPointer, IsABlackAndWhiteHandWithTheFingertipAtTheHotSpot) {
     const auto picture = decode_picture(hand_pointer());
-    ASSERT_TRUE(picture.has_value()) << SDL_GetError();
+    ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, 32);
     ASSERT_EQ(picture->height, 32);
     EXPECT_EQ(opaque_box(*picture), (std::array<int, 4>{0, 0, 16, 21}));
@@ -194,7 +194,7 @@ TEST(MoonPicture, ShowsAShadowedDiscWithACheckeredLitOval) {
 
 TEST(MoonPicture, DecodesAsTheLarge32By32Image) {
     const auto picture = decode_picture(moon_picture());
-    ASSERT_TRUE(picture.has_value()) << SDL_GetError();
+    ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, 32);
     ASSERT_EQ(picture->height, 32);
     const PaletteImage image = palette_image(moon_picture(), 0);

@@ -1,7 +1,7 @@
 // The two sound clips: every RIFF field the player reads, their length once
 // decoded by SDL's WAVE loader, and how they sound (loudness over time,
 // frequency range, stereo).
-#include "tests/assets/decoded_asset.h"
+#include "tests/assets/decoded_clip.h"
 #include "tests/assets/dib_reader.h"
 
 #include <gtest/gtest.h>

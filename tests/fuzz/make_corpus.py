@@ -95,6 +95,14 @@ def seeds():
         "hand_image_past_end": cursor[:18] + u32(len(cursor)) + cursor[22:],
         "icon_not_cursor": moon[:64],
     }
+    quit_picture = (ASSETS / "quit.ico").read_bytes()
+    yield "icon_decode", {
+        "quit": quit_picture,
+        "moon": moon,
+        "hand": cursor,
+        "quit_mask_cut": quit_picture[:-64],
+        "moon_palette_of_three": moon[:38 + 32] + u32(3) + moon[38 + 36:],
+    }
 
 
 def main():

@@ -15,7 +15,7 @@ seconds=${1:-10}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELMOTH_FUZZ_BUILD:-$root/build-fuzz}
-targets=(riff_form_size sound_decode icon_group find_resource cursor_hot_spot)
+targets=(riff_form_size sound_decode icon_group find_resource cursor_hot_spot icon_decode)
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_ASM_COMPILER=clang-14 >/dev/null

@@ -170,12 +170,15 @@ TEST_F(Dispatching, EscapeIsALeftPressOnTheQuitButtonAndACloseEndsTheProgramTher
     EXPECT_TRUE(services.windows_closed);
 }
 
-TEST_F(Dispatching, AnErrorEscapingAHandlerIsReportedAndTheNextEventsStillRun) {
+TEST_F(Dispatching, AnErrorEscapingAHandlerOrTheWindowSystemsOwnEventIsReportedAndTheNextEventsStillRun) {
     in_click = [] { throw RaisedError(5, "Image3_Click", "the window system refused"); };
+    const auto screen_change = [](std::size_t) { throw RaisedError(5, "Form2", "no monitor"); };
     ::testing::internal::CaptureStderr();
-    handle({press(16, 460), release(16, 460), press(770, 580)});
+    handle({press(16, 460), release(16, 460), of(InputKind::Native), press(770, 580)}, screen_change);
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed, "kelmoth: error 5 (0x00000005) in Image3_Click: the window system refused\n");
+    EXPECT_EQ(printed,
+              "kelmoth: error 5 (0x00000005) in Image3_Click: the window system refused\n"
+              "kelmoth: error 5 (0x00000005) in Form2: no monitor\n");
     EXPECT_EQ(calls, (std::vector<std::string>{"click moon", "quit 1 0 7 17"}));
 }
 

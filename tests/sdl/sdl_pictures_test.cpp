@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "assets/resources.h"
+#include "program/picture_files.h"
 #include "tests/support/virtual_display.h"
 
 namespace kelmoth::sdl {
@@ -47,9 +48,16 @@ TEST_F(SdlPicturesTest, BytesThatAreNoPictureRaiseAnError) {
     EXPECT_THROW(cursor_pointer(assets::moon_picture(), 1), RaisedError) << "an icon has no hot spot";
 }
 
-TEST_F(SdlPicturesTest, DesignPicturesDecodeAtTheirSizes) {
-    EXPECT_EQ(decode_picture(assets::background_picture(), kCanvasFormat, "test")->w, 800);
-    EXPECT_EQ(decode_picture(assets::quit_picture(), SDL_PIXELFORMAT_ARGB8888, "test")->h, 32);
+TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixels) {
+    const PixelImage quit = decode_icon(assets::quit_picture(), "test");
+    const Surface surface = surface_of(quit, "test");
+    ASSERT_EQ(surface->w, 32);
+    ASSERT_EQ(surface->h, 32);
+    for (int y = 0; y < 32; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 y * surface->pitch);
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(row[x], quit.pixels[y * 32 + x]) << x << "," << y;
+    }
     EXPECT_NE(cursor_pointer(assets::hand_pointer(), 1), nullptr);
 }
 

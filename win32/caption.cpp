@@ -1,37 +1,16 @@
-// Decoders of the design pictures for the Win32 platform.
-//
-// JPEG: stb_image's decoder (Debian's libstb-dev, the JPEG part alone)
-// rather than the system's imaging components, so the decoder the tests
-// check under Wine is the very one the program runs on Windows.
-// Icons: GDI itself, which knows every variant of the format (palettes,
-// masks, rows bottom up); for the 4- and 8-bit images with masks the program
-// carries, Wine and Windows draw the same pixels.
-#include "win32/pictures.h"
+// The caption is drawn by GDI in a 32-bit DIB section, white on black, and
+// read back as coverage.
+#include "win32/caption.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "assets/byte_reader.h"
 #include "core/services.h"
 #include "win32/wide_text.h"
-
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace kelmoth::win32 {
 namespace {
@@ -48,10 +27,6 @@ struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
 using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
-struct IconDeleter {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // A 32-bit top-down DIB section selected into a memory DC, all black.
 class Canvas {
@@ -88,55 +63,6 @@ private:
 };
 
 }  // namespace
-
-PixelImage decode_jpeg(assets::Bytes jpeg_file, const char* source) {
-    int width = 0, height = 0, channels = 0;
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
-        stbi_load_from_memory(jpeg_file.data(), static_cast<int>(jpeg_file.size()), &width, &height, &channels, 3),
-        stbi_image_free);
-    if (!rgb) fail(source, std::string("Not a JPEG picture: ") + stbi_failure_reason());
-    PixelImage image(width, height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const stbi_uc* p = rgb.get() + 3 * i;
-        image.pixels[i] = 0xFF000000U | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-    return image;
-}
-
-PixelImage decode_icon(assets::Bytes icon_file, const char* source) {
-    // Header: reserved 0, type 1 (icon), count; the first 16-byte entry
-    // starts with width and height (0 meaning 256), ends with size and offset.
-    if (assets::read_u16(icon_file, 0) != 0U || assets::read_u16(icon_file, 2) != 1U ||
-        assets::read_u16(icon_file, 4).value_or(0) == 0 || !assets::read_u32(icon_file, 18)) {
-        fail(source, "Not an icon file");
-    }
-    const int width = static_cast<int>(*assets::read_u8(icon_file, 6)) == 0 ? 256 : *assets::read_u8(icon_file, 6);
-    const int height = static_cast<int>(*assets::read_u8(icon_file, 7)) == 0 ? 256 : *assets::read_u8(icon_file, 7);
-    const std::uint32_t size = *assets::read_u32(icon_file, 14);
-    const std::uint32_t offset = *assets::read_u32(icon_file, 18);
-    if (offset > icon_file.size() || size > icon_file.size() - offset) fail(source, "The icon's image is cut short");
-
-    const Icon icon(CreateIconFromResourceEx(const_cast<PBYTE>(icon_file.data() + offset), size, TRUE, 0x00030000,
-                                             width, height, LR_DEFAULTCOLOR));
-    if (!icon) fail(source, "The system did not accept the icon");
-    // The image and the mask drawn apart: the mask is white where the
-    // picture is transparent.
-    const Canvas colour(width, height, source), mask(width, height, source);
-    if (!DrawIconEx(colour.dc(), 0, 0, icon.get(), width, height, 0, nullptr, DI_IMAGE) ||
-        !DrawIconEx(mask.dc(), 0, 0, icon.get(), width, height, 0, nullptr, DI_MASK)) {
-        fail(source, "The icon could not be drawn");
-    }
-    colour.finish();
-    mask.finish();
-    PixelImage image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool transparent = mask.at(x, y) != 0;
-            image.pixels[static_cast<std::size_t>(y) * width + x] = transparent ? 0U : 0xFF000000U | colour.at(x, y);
-        }
-    }
-    return image;
-}
 
 PixelImage render_caption(std::string_view text, std::string_view face, double points, std::uint32_t colour,
                           double scale) {
