@@ -53,6 +53,10 @@ Libraries::Libraries() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that also activates the scene still counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A toy left open lets the screen saver come on and the screen lock, as
+    // without it: SDL would otherwise hold the saver off for as long as it
+    // runs (suspending the X server's saver and inhibiting it on the bus).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // An X display that cannot be opened is the whole answer: do not go on
     // to try other window systems.
     const char* x_display = set_variable("DISPLAY");

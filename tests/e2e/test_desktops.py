@@ -2,13 +2,16 @@
 and xfwm4, each manager with a tint2 panel on screen (tint2 waits for a
 manager before it shows), the backdrop covers the whole
 screen (the panel too), the scene stays centred and in front, the task bar
-lists the toy once, and Escape quits. One program start per manager."""
+lists the toy once, and Escape quits. One program start per manager. And
+the screen saver comes on while the toy idles, with nothing asked of the
+desktop's screen saver on the session bus."""
 
 import os
+import subprocess
 
 import pytest
 from Xlib import X, XK, Xatom
-from Xlib.ext import xtest
+from Xlib.ext import screensaver, xtest
 
 from harness import Program, VirtualDisplay, wait_until
 from test_startup import is_black
@@ -23,8 +26,6 @@ MANAGERS = [name or None for name in
 def desktop(request):
     with VirtualDisplay(window_manager=request.param, panel=request.param is not None) as d:
         yield d
-
-
 
 
 def outside_the_scene(display):
@@ -112,3 +113,54 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
         press_key(desktop, XK.string_to_keysym("Escape"))
         assert program.process.wait(5) == 0, program.output()
         assert program.output() == ""
+
+
+class SessionBus:
+    """A session bus of the test's own, with a monitor that records every
+    call made on it to the screen saver."""
+
+    def __init__(self):
+        # Its stderr only ever says it may not raise its file limit.
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        assert self.address, f"dbus-daemon gave no address (exit {self.daemon.poll()})"
+        self.monitor = subprocess.Popen(["dbus-monitor", "--address", self.address,
+                                         "interface='org.freedesktop.ScreenSaver'"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        # The monitor's first words on the bus: it is listening from then on.
+        first = self.monitor.stdout.readline()
+        assert "NameAcquired" in first or "signal" in first, f"dbus-monitor said: {first!r}"
+
+    def screen_saver_calls(self):
+        """Everything the monitor recorded, once it has stopped."""
+        self.monitor.terminate()
+        recorded, _ = self.monitor.communicate(timeout=10)
+        return [line for line in recorded.splitlines() if "member=" in line and "NameAcquired" not in line
+                and "NameLost" not in line]
+
+    def close(self):
+        for process in (self.monitor, self.daemon):
+            if process.poll() is None:
+                process.terminate()
+                process.wait(10)
+
+
+def screen_saver_on(display):
+    return display.root.screensaver_query_info().state == screensaver.StateOn
+
+
+def test_the_screen_saver_comes_on_while_the_toy_idles(display):
+    bus = SessionBus()
+    try:
+        display.x.set_screen_saver(2, 0, X.DefaultBlanking, X.DefaultExposures)
+        display.x.sync()
+        with Program(display, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS=bus.address) as program:
+            program.wait_for_scene(timeout=20)
+            wait_until(lambda: screen_saver_on(display), timeout=20, step=0.1,
+                       what="the screen saver, set to come on after 2 s without input",
+                       other_side=program.state)
+            assert program.running(), program.state()
+        assert bus.screen_saver_calls() == [], "nothing asks the screen saver to wait"
+    finally:
+        bus.close()
