@@ -91,6 +91,15 @@ std::optional<LRESULT> EventLoop::on_message(Window window, UINT message, WPARAM
                 return 0;
             }
             return std::nullopt;
+        case WM_SETCURSOR:
+            // A click on the disabled backdrop asks for its pointer with
+            // HTERROR, to which the default answer is a beep. The backdrop is
+            // inert: the arrow, and no sound.
+            if (window == Window::Form2) {
+                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+                return TRUE;
+            }
+            break;
         default:
             break;
     }

@@ -16,7 +16,7 @@ import time
 import numpy
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.error import XError
-from Xlib.ext import damage, xtest
+from Xlib.ext import damage, record, xtest
 
 SCREEN = (1280, 1024)
 SCENE = (800, 600)
@@ -440,6 +440,50 @@ class FrameCounter:
         times when the program or the server did not get to run."""
         times = self.run()
         return [b - a for a, b in zip(times, times[1:]) if b - a >= at_least]
+
+
+class Bells:
+    """Counts the bells (the core Bell request) any client rings on the
+    display from now until `stop()`, through the RECORD extension."""
+
+    BELL = 104
+
+    def __init__(self, display):
+        self.control = xdisplay.Display(display.name)
+        self.source = xdisplay.Display(display.name)
+        self.rung = 0
+        self.context = self.control.record_create_context(0, [record.AllClients], [{
+            "core_requests": (self.BELL, self.BELL), "core_replies": (0, 0),
+            "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+            "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
+            "client_started": False, "client_died": False}])
+        self.control.sync()
+        self.listening = threading.Thread(target=self.source.record_enable_context,
+                                          args=(self.context, self._heard), daemon=True)
+        self.listening.start()
+        # The server starts recording as it answers the enable request.
+        wait_until(lambda: self.started, timeout=10, what="the RECORD extension to start recording")
+
+    started = False
+
+    def _heard(self, reply):
+        if reply.category == record.StartOfData:
+            self.started = True
+        elif reply.category == record.FromClient:
+            data = reply.data
+            while len(data) >= 4:  # whole requests: opcode, data byte, length in 4-byte units
+                length = 4 * max(1, struct.unpack("=H", data[2:4])[0])
+                self.rung += data[0] == self.BELL
+                data = data[length:]
+
+    def stop(self):
+        """The bells rung since the start."""
+        self.control.record_disable_context(self.context)
+        self.control.sync()
+        self.listening.join(10)
+        self.control.record_free_context(self.context)
+        self.control.close()
+        return self.rung
 
 
 def continues_band(band, area):

@@ -5,7 +5,7 @@ ticks, and the quit button."""
 
 import pytest
 
-from harness import FrameCounter, wait_until
+from harness import Bells, FrameCounter, wait_until
 from moon import click_moon, point_at_moon
 from test_desktops import lit_outside_the_scene
 from test_run import MOON_POINTER_HOT_SPOT, assert_one_run, idle_scene_shows
@@ -25,9 +25,12 @@ def test_the_backdrop_covers_the_screen_in_black_and_the_scene_stays_centred_in_
     assert display.box_of(scene) == display.scene_box()
     assert not lit_outside_the_scene(display)
 
+    # Clicks on the backdrop change nothing, and make no sound.
+    bells = Bells(display)
     for x, y in [(30, 30), (display.size[0] - 30, display.size[1] - 30), (display.size[0] // 2, 10)]:
         display.click(x, y)
     program.wait_for_scene(timeout=10)
+    assert bells.stop() == 0, "bells rung by clicks on the backdrop"
     order = display.stacking()
     assert order.index(scene.id) > order.index(backdrop.id), "the scene is above the backdrop"
     assert not lit_outside_the_scene(display)
