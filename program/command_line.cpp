@@ -82,7 +82,7 @@ std::string help_text() {
            "\n"
            "Covers the screen in black with a night scene in its middle. Click the moon\n"
            "as it crosses the sky and a comet of rainbow discs chases the pointer; the\n"
-           "red button quits.\n"
+           "red button, or the Escape key, quits.\n"
            "\n"
            "Options:\n"
            "  --scale N   present the scene at N times its size (default: the desktop's\n"

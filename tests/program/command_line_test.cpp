@@ -94,14 +94,14 @@ Answered answered(std::vector<const char*> arguments) {
     return {code, out.str(), err.str()};
 }
 
-TEST(CommandLine, HelpNamesTheProductItsVersionTheLicenceAndEveryOption) {
+TEST(CommandLine, HelpNamesTheProductItsVersionTheLicenceEveryOptionAndTheWaysToQuit) {
     const Answered a = answered({"--help"});
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.err, "");
     EXPECT_TRUE(a.out.starts_with("Zarvane 1.00, ")) << a.out;
     for (const char* part : {"MIT licence", "Usage: kelmoth [--scale N]\n       kelmoth --help | --version\n",
                              "--scale N   present the scene at N times its size (default: the desktop's", "--help",
-                             "--version"}) {
+                             "--version", "red button, or the Escape key, quits"}) {
         EXPECT_NE(a.out.find(part), std::string::npos) << part << "\nin:\n" << a.out;
     }
 }
