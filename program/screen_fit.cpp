@@ -43,14 +43,13 @@ std::optional<double> resource_number(std::string_view resources, std::string_vi
     return std::nullopt;
 }
 
-int desktop_scale(std::optional<std::string_view> gdk_scale, std::optional<double> xft_dpi) {
+double desktop_scale(std::optional<std::string_view> gdk_scale, std::optional<double> dots_per_inch) {
     if (gdk_scale) {
         const auto scale = number_in(*gdk_scale);
-        if (scale && *scale >= 1 && *scale <= 64 && *scale == std::floor(*scale))
-            return static_cast<int>(*scale);
+        if (scale && *scale >= 1 && *scale <= 64 && *scale == std::floor(*scale)) return *scale;
     }
-    if (xft_dpi && *xft_dpi > 0 && *xft_dpi < 96 * 64)
-        return std::max(1, static_cast<int>(std::lround(*xft_dpi / 96)));
+    if (dots_per_inch && *dots_per_inch > 0 && *dots_per_inch < 96 * 64)
+        return std::max(1.0, std::round(*dots_per_inch / 96 * 4) / 4);
     return 1;
 }
 

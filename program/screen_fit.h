@@ -21,9 +21,11 @@ struct ScreenBox {
 // if it is there and a number.
 std::optional<double> resource_number(std::string_view resources, std::string_view name);
 
-// The desktop's whole-number scale: GDK_SCALE when it is a whole number from
-// 1 up, else the X resources' Xft.dpi / 96 rounded (at least 1), else 1.
-int desktop_scale(std::optional<std::string_view> gdk_scale, std::optional<double> xft_dpi);
+// The desktop's scale, on every platform: GDK_SCALE when it is a whole
+// number from 1 up; else the desktop's dots per inch (X's Xft.dpi, Windows'
+// logical pixels per inch) over 96, to the nearest quarter, at least 1: the
+// 100%, 125%, 150%, 175%, 200%... desktops offer; else 1.
+double desktop_scale(std::optional<std::string_view> gdk_scale, std::optional<double> dots_per_inch);
 
 // The factor the scene shows at on a monitor: `wanted` when the scene fits
 // at it; else the largest whole factor below it that fits; else, on a

@@ -42,7 +42,7 @@ void paint_black(SDL_Window* window) {
 }
 
 // The scale the desktop asks for: GDK_SCALE, else Xft.dpi.
-int desktop_scale_of(SDL_Window* window) {
+double desktop_scale_of(SDL_Window* window) {
     const char* gdk_scale = std::getenv("GDK_SCALE");
     return desktop_scale(gdk_scale ? std::optional<std::string_view>(gdk_scale) : std::nullopt,
                          desktop::xft_dpi(window));

@@ -46,12 +46,13 @@ ScreenBox monitor_under_pointer() {
     return {box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
 
-// The desktop's scale: its logical pixels per inch against the 96 of scale 1.
-double desktop_scale() {
+// The desktop's scale, by the rule every platform shares.
+double system_desktop_scale() {
     HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    const std::optional<double> dpi =
+        screen ? std::optional<double>(GetDeviceCaps(screen, LOGPIXELSX)) : std::nullopt;
     if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi / 96.0 : 1.0;
+    return kelmoth::desktop_scale(std::nullopt, dpi);
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void Win32Services::create_form1() {
 
 void Win32Services::fit_to_screen() {
     monitor_ = monitor_under_pointer();
-    const double wanted = requested_scale_ ? *requested_scale_ : desktop_scale();
+    const double wanted = requested_scale_ ? *requested_scale_ : system_desktop_scale();
     const double scale =
         scene_scale(wanted, monitor_.width, monitor_.height, layout::kForm1.width, layout::kForm1.height);
     const bool rescaled = scale != scale_;

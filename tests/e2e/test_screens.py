@@ -85,7 +85,8 @@ def test_a_hidpi_screen_doubles_the_scene_its_pointers_and_their_hot_spots():
     (None, [], {"GDK_SCALE": "2"}, 2),
     (None, ["--scale", "2"], {}, 2),
     ("Xft.dpi:\t192\n", ["--scale", "1"], {}, 1),  # the command line overrides the desktop
-], ids=["GDK_SCALE", "--scale", "--scale over Xft.dpi"])
+    ("Xft.dpi:\t144\n", [], {}, 1.5),  # a 150% desktop
+], ids=["GDK_SCALE", "--scale", "--scale over Xft.dpi", "Xft.dpi 144"])
 def test_the_scale_comes_from_the_desktop_or_the_command_line(resources, arguments, environment, scale):
     with VirtualDisplay(size=(2560, 1600), resources=resources) as display, \
             Program(display, *arguments, SDL_AUDIODRIVER="dummy", **environment) as program:

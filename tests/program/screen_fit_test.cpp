@@ -18,15 +18,16 @@ TEST(ScreenFit, ReadsANumberFromTheXResources) {
         EXPECT_EQ(resource_number(resources, "Xft.dpi"), expected) << resources;
 }
 
-TEST(ScreenFit, TheDesktopScaleComesFromGdkScaleElseFromXftDpi) {
+TEST(ScreenFit, TheDesktopScaleComesFromGdkScaleElseFromTheDotsPerInchInQuarters) {
     struct Case {
         std::optional<std::string_view> gdk_scale;
         std::optional<double> dpi;
-        int expected;
+        double expected;
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, 1}, {"2", std::nullopt, 2},   {"2", 96, 2},
-        {std::nullopt, 192, 2},          {std::nullopt, 144, 2},   {std::nullopt, 120, 1},
+        {std::nullopt, 192, 2},          {std::nullopt, 144, 1.5}, {std::nullopt, 120, 1.25},
+        {std::nullopt, 168, 1.75},       {std::nullopt, 100, 1},   {std::nullopt, 72, 1},
         {std::nullopt, 288, 3},          {"1.5", 192, 2},          {"0", std::nullopt, 1},
         {"two", 96, 1},                  {std::nullopt, -5, 1},    {"3", 96, 3},
     };
