@@ -435,6 +435,13 @@ class FrameCounter:
         times = self.run(from_first_frame)
         return (times[-1] - times[0]) / 1000 + (FRAME_TICK if from_first_frame else 0)
 
+    def late_clear(self):
+        """How much later than a frame tick after the run's last frame its
+        clear came, in seconds: a repaint held up on a busy machine, which
+        lengthens the measured span but not the run."""
+        times = self.run()
+        return max(0, times[-1] - times[-2] - 1000 * FRAME_TICK) / 1000
+
     def stalls(self, at_least=45):
         """The gaps of `at_least` ms or more between the run's repaints:
         times when the program or the server did not get to run."""

@@ -7,7 +7,7 @@ import time
 
 import numpy
 
-from harness import (FRAME_TICK, SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
+from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
                      quit_button_pixels, wait_until)
 from moon import click_moon
 
@@ -36,10 +36,7 @@ def assert_one_run(counter):
             least = counter.run_length(False)
         except AssertionError:
             pass  # no repaint before the first frame: the click's went with it
-    # A clear held up after the last frame, by less than a stall, is a late
-    # repaint too: it lengthens the span but not the run.
-    times = counter.run()
-    late_clear = max(0, times[-1] - times[-2] - 1000 * FRAME_TICK) / 1000
+    late_clear = counter.late_clear()
     ticks, least_ticks = round((length - late_clear) / TICK), round(least / TICK)
     stalls = counter.stalls()
     may_skip = sum((gap + 5) // 50 for gap in stalls)
