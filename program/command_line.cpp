@@ -1,11 +1,11 @@
 #include "program/command_line.h"
-#include "program/program_words.h"
 
 #include <charconv>
 #include <string_view>
 #include <system_error>
 
 #include "assets/resources.h"
+#include "program/program_words.h"
 
 namespace kelmoth {
 namespace {

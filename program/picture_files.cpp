@@ -103,7 +103,8 @@ PixelImage decode_icon(assets::Bytes icon_file, const char* source) {
     if (bits != 1 && bits != 4 && bits != 8) refuse(source, "Only 1-, 4- and 8-bit icons are supported");
     const int height = twice_height / 2;
     const std::uint32_t largest_palette = 1U << bits;
-    const std::uint32_t palette_length = *assets::read_u32(image, 32) == 0 ? largest_palette : *assets::read_u32(image, 32);
+    const std::uint32_t stated_palette = *assets::read_u32(image, 32);  // 0: as long as the bits allow
+    const std::uint32_t palette_length = stated_palette == 0 ? largest_palette : stated_palette;
     if (palette_length > largest_palette) refuse(source, "The icon's palette is too long");
 
     const std::size_t palette_at = kBitmapHeader;

@@ -52,8 +52,6 @@ public:
     // The pixel (x, y) as 0x00RRGGBB once GDI has finished drawing.
     std::uint32_t at(int x, int y) const { return bits_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFFU; }
     void finish() const { GdiFlush(); }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
 private:
     int width_, height_;
