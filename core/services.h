@@ -1,7 +1,8 @@
 // The window services: everything the handlers ask of the window system.
 //
 // The handlers in chain/, colour/, orbit/ and run/ see only this interface and
-// Form1's plain state. sdl/sdl_services.* implements it over SDL2; tests use
+// Form1's plain state. program/program_services.* implements it over a
+// platform's primitives (program/platform.h); tests use
 // the recording fake in tests/support/. Every call runs on the one
 // user-interface thread.
 //

@@ -62,6 +62,8 @@ void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now
             // left on screen without the scene.
             services_.end_program();
             break;
+        case InputKind::Exposed: services_.scene_exposed(); break;
+        case InputKind::ScreenChanged: run_handler([&] { services_.fit_to_screen(); }); break;
         case InputKind::Native:
             // The window system's own business (a screen change, an expose)
             // is guarded like a handler: an error in it is reported, and the

@@ -15,6 +15,8 @@ enum class InputKind {
     Release,       // a button came up (the scene has the pointer until then)
     QuitKey,       // Escape: the quit button, from the keyboard
     Close,         // the user, the session or a signal asks the program to close
+    Exposed,       // the scene window's pixels were lost: show them all again
+    ScreenChanged, // the screen, its monitors or their scale changed
     Native,        // the platform's own business (a repaint, the screen changed...)
 };
 
@@ -32,7 +34,7 @@ constexpr std::int16_t kAlt = 4;
 
 struct InputEvent {
     InputKind kind = InputKind::Native;
-    float x = 0;  // where, in the scene's design pixels
+    float x = 0;  // where: the scene window's pixels from the platform, the design's in the dispatch
     float y = 0;
     std::int16_t button = 0;  // Press, Release: that button; Move: the buttons held
     std::int16_t shift = 0;   // the shift keys held

@@ -24,6 +24,11 @@ public:
     const DeadlineTimer& timer(Timer timer) const { return timers_[static_cast<std::size_t>(timer)]; }
     // The pointer is over Form1 at `point` (design pixels), or outside it.
     void pointer_moved(std::optional<ScenePoint> point);
+    // The window system lost the scene window's pixels: all show again.
+    void scene_exposed() { scene_.changed_all(); }
+    // The screen or its monitors changed: cover the monitor again, and scale
+    // and centre the scene on it.
+    virtual void fit_to_screen() = 0;
 
     SizeF drawing_area_size(Window window) override;
     DeviceContext device_context(Drawable drawable) override;

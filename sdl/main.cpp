@@ -1,15 +1,13 @@
-// Program start: read the arguments, open the display, build the window
-// services, bind the handlers to their events and run the loop until the
-// program ends.
+// Program start on Linux: answer the command line, or start SDL and the
+// display, then run the program on them.
 #include <iostream>
 
 #include "program/command_line.h"
-#include "sdl/display_loss.h"
-#include "program/handlers.h"
 #include "program/program_words.h"
-#include "sdl/event_loop.h"
+#include "program/run_program.h"
+#include "sdl/display_loss.h"
 #include "sdl/libraries.h"
-#include "sdl/start_windows.h"
+#include "sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
     using namespace kelmoth;
@@ -17,18 +15,7 @@ int main(int argc, char** argv) {
     if (command_line.action != CommandAction::Start) return answer(command_line, std::cout, std::cerr);
     Libraries libraries;
     if (!libraries.ready()) return failure("cannot start: " + libraries.error());
-
-    Form1 form;
-    sdl::SdlServices services(command_line.scale);
-    Handlers handlers = bind_handlers(form, services);
-    services.on_load = handlers.load;
-
     handle_display_failures();
-    switch (start_windows(services)) {
-        case StartOutcome::AlreadyRunning: return kExitDone;  // the running toy has come to the front
-        case StartOutcome::Failed: return kExitFailed;
-        case StartOutcome::Started: break;
-    }
-    EventLoop(services, std::move(handlers)).run();
-    return exit_code_now();
+    sdl::SdlPlatform platform;
+    return run_program(platform, command_line.scale);
 }

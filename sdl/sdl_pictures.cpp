@@ -1,10 +1,6 @@
 #include "sdl/sdl_pictures.h"
 
-#include <algorithm>
-
-#include "program/picture_files.h"
-#include "program/pixel_scaling.h"
-#include "program/screen_fit.h"
+#include "program/raster.h"
 
 namespace kelmoth::sdl {
 
@@ -12,25 +8,6 @@ namespace {
 
 [[noreturn]] void fail(const char* source) {
     throw RaisedError(errors::kInvalidPicture, source, SDL_GetError());
-}
-
-Cursor make_cursor(SDL_Surface* surface, int hot_x, int hot_y, const char* source) {
-    Cursor cursor(SDL_CreateColorCursor(surface, hot_x, hot_y));
-    if (!cursor) fail(source);
-    return cursor;
-}
-
-// A pointer picture `scale` times its size: crisp at whole factors, smooth
-// otherwise, transparency kept.
-Surface scaled(Surface picture, double scale, const char* source) {
-    if (scale == 1) return picture;
-    const int width = std::max(1, scaled_length(picture->w, scale));
-    const int height = std::max(1, scaled_length(picture->h, scale));
-    Surface larger(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!larger) fail(source);
-    scale_pixels(pixels_of(picture.get()), scale, PixelRect{0, 0, width, height}, PixelConverter::argb(),
-                 static_cast<std::uint8_t*>(larger->pixels), larger->pitch);
-    return larger;
 }
 
 }  // namespace
@@ -53,28 +30,6 @@ PixelImage image_of(const Surface& surface) {
     PixelImage image(argb->w, argb->h);
     copy_pixels(image.view(), 0, 0, image.width, image.height, pixels_of(argb.get()), 0, 0);
     return image;
-}
-
-std::shared_ptr<const PointerPicture> IconPointers::make(std::vector<std::uint8_t> icon_file,
-                                                         double scale) {
-    std::shared_ptr<SDL_Cursor> cursor = last_cursor_.lock();
-    if (!cursor || icon_file != last_file_ || scale != last_scale_) {
-        const char* source = "load_resource_icon";
-        Surface picture = scaled(surface_of(decode_icon(icon_file, source), source), scale, source);
-        cursor = make_cursor(picture.get(), picture->w / 2, picture->h / 2, source);
-        last_cursor_ = cursor;
-        last_file_ = std::move(icon_file);
-        last_scale_ = scale;
-    }
-    return std::make_shared<const PointerPicture>(std::move(cursor));
-}
-
-Cursor cursor_pointer(assets::Bytes cursor_file, double scale) {
-    const char* source = "cursor_pointer";
-    const auto hot_spot = assets::cursor_hot_spot(cursor_file);
-    if (!hot_spot) throw RaisedError(errors::kInvalidPicture, source, "Invalid cursor");
-    Surface picture = scaled(surface_of(decode_icon(cursor_file, source), source), scale, source);
-    return make_cursor(picture.get(), scaled_length(hot_spot->x, scale), scaled_length(hot_spot->y, scale), source);
 }
 
 }  // namespace kelmoth::sdl

@@ -1,18 +1,15 @@
-// Program start on Windows: read the arguments, build the window services,
-// bind the handlers to their events and run the loop until the program ends.
+// Program start on Windows: answer the command line, or set the process up
+// for a program that draws its own pixels on time, then run the program.
 #include <windows.h>
 
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "program/command_line.h"
-#include "program/handlers.h"
 #include "program/program_words.h"
-#include "win32/event_loop.h"
-#include "win32/one_instance.h"
+#include "program/run_program.h"
 #include "win32/wide_text.h"
-#include "win32/win32_services.h"
+#include "win32/win32_platform.h"
 
 namespace {
 
@@ -51,25 +48,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     show_failures_with(show_in_a_message_box);
     // The program draws every pixel itself, at the scale it chooses.
     SetProcessDPIAware();
-    const win32::OneInstance one_instance;
-    if (one_instance.already_running()) {
-        one_instance.bring_the_other_to_front();
-        return kExitDone;
-    }
     FineTimerResolution fine_timers;
-
-    Form1 form;
-    win32::Win32Services services(instance, command_line.scale);
-    Handlers handlers = bind_handlers(form, services);
-    services.on_load = handlers.load;
-    win32::EventLoop loop(services, std::move(handlers));
-    try {
-        services.start();
-    } catch (const RaisedError& error) {
-        return failure("cannot start: " + error.description);
-    } catch (const std::bad_alloc&) {
-        return failure("cannot start: out of memory");
-    }
-    loop.run();
-    return exit_code_now();
+    win32::Win32Platform platform(instance);
+    return run_program(platform, command_line.scale);
 }

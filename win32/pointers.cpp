@@ -1,80 +1,62 @@
-// Both pointers are made by CreateIconFromResourceEx from an image in the
-// resource format of a cursor: two WORDs of hot spot, then the image as the
-// file holds it. Whether the system scales the hot spot along with the
-// picture is not something to count on, so the hot spot is set afterwards
-// from the bitmaps the system made.
 #include "win32/pointers.h"
 
-#include <algorithm>
-#include <string>
+#include <cstring>
 #include <vector>
 
-#include "assets/byte_reader.h"
 #include "core/services.h"
-#include "program/screen_fit.h"
-#include "win32/resource_lookup.h"
 
 namespace kelmoth::win32 {
 namespace {
 
-constexpr int kNaturalSize = 32;
-constexpr DWORD kResourceFormat = 0x00030000;  // the format version every image since Windows 3 has
-
-[[noreturn]] void fail(const char* source, const std::string& description) {
-    throw RaisedError(errors::kOperationFailed, source, description);
+[[noreturn]] void fail(const char* description) {
+    throw RaisedError(errors::kOperationFailed, "make_pointer", description);
 }
 
-// The image with its (unscaled) hot spot in front, as a cursor resource.
-std::vector<std::uint8_t> cursor_resource(assets::Bytes image, int hot_x, int hot_y) {
-    std::vector<std::uint8_t> bytes(4 + image.size());
-    for (const auto& [at, v] : {std::pair{0, hot_x}, std::pair{2, hot_y}}) {
-        bytes[at] = static_cast<std::uint8_t>(v);
-        bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    std::copy(image.begin(), image.end(), bytes.begin() + 4);
-    return bytes;
-}
-
-// A cursor `size` pixels square from a cursor resource, its hot spot
-// (hot_x, hot_y) in pixels of that size.
-CursorHandle make_cursor(std::vector<std::uint8_t> resource, int size, int hot_x, int hot_y, const char* source) {
-    const CursorHandle made(reinterpret_cast<HCURSOR>(CreateIconFromResourceEx(
-        resource.data(), static_cast<DWORD>(resource.size()), FALSE, kResourceFormat, size, size, LR_DEFAULTCOLOR)));
-    if (made.get() == nullptr) fail(source, "The system did not accept the pointer picture");
-
-    ICONINFO info{};
-    if (!GetIconInfo(made.get(), &info)) fail(source, "The pointer's bitmaps could not be read");
-    info.fIcon = FALSE;
-    info.xHotspot = static_cast<DWORD>(hot_x);
-    info.yHotspot = static_cast<DWORD>(hot_y);
-    CursorHandle placed(reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)));
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-    if (placed.get() == nullptr) fail(source, "The pointer could not be made");
-    return placed;
-}
+// A monochrome bitmap's rows are padded to whole 16-bit words.
+int mask_pitch(int width) { return (width + 15) / 16 * 2; }
 
 }  // namespace
 
-int pointer_size(double scale) { return scaled_length(kNaturalSize, scale); }
+CursorHandle cursor_from_picture(const PixelImage& picture, int hot_x, int hot_y) {
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = picture.width;
+    header.bV5Height = -picture.height;  // rows top down, as the picture's
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
+    if (screen) ReleaseDC(nullptr, screen);
+    if (!colour) fail("Windows has no memory for the pointer's picture");
+    std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
 
-CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale) {
-    const char* source = "cursor_from_file";
-    const auto hot_spot = assets::cursor_hot_spot(cursor_file);
-    if (!hot_spot) fail(source, "Not a cursor file");
-    // The first directory entry's image size and file offset, checked above.
-    const std::uint32_t size = *assets::read_u32(cursor_file, 14);
-    const std::uint32_t offset = *assets::read_u32(cursor_file, 18);
-    return make_cursor(cursor_resource(cursor_file.subspan(offset, size), hot_spot->x, hot_spot->y),
-                       pointer_size(scale), scaled_length(hot_spot->x, scale), scaled_length(hot_spot->y, scale), source);
-}
+    // Set bits of the mask: the screen shows through.
+    const int pitch = mask_pitch(picture.width);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if ((picture.pixels[static_cast<std::size_t>(y * picture.width + x)] >> 24) == 0)
+                mask[static_cast<std::size_t>(y * pitch + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    HBITMAP transparent = CreateBitmap(picture.width, picture.height, 1, 1, mask.data());
 
-CursorHandle cursor_from_icon_group(int group_id, double scale) {
-    const char* source = "cursor_from_icon_group";
-    const int size = pointer_size(scale);
-    const assets::Bytes image = icon_image_for_size(group_id, size);
-    if (image.empty()) return {};
-    return make_cursor(cursor_resource(image, kNaturalSize / 2, kNaturalSize / 2), size, size / 2, size / 2, source);
+    ICONINFO info{};
+    info.fIcon = FALSE;
+    info.xHotspot = static_cast<DWORD>(hot_x);
+    info.yHotspot = static_cast<DWORD>(hot_y);
+    info.hbmMask = transparent;
+    info.hbmColor = colour;
+    CursorHandle cursor(transparent ? reinterpret_cast<HCURSOR>(CreateIconIndirect(&info)) : nullptr);
+    if (transparent) DeleteObject(transparent);
+    DeleteObject(colour);
+    if (!cursor) fail("The pointer could not be made");
+    return cursor;
 }
 
 }  // namespace kelmoth::win32

@@ -1,13 +1,12 @@
-// Mouse pointers for the Win32 platform: the hand from its cursor file image,
-// and a pointer made of one of the program's icon groups (the moon pointer).
+// Mouse pointers on Win32: a cursor made from the program's own pointer
+// picture (straight-alpha pixels) with its hot spot.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
 #include <utility>
 
-#include "assets/resources.h"
+#include "program/pixel_image.h"
 
 namespace kelmoth::win32 {
 
@@ -34,19 +33,10 @@ private:
     HCURSOR handle_ = nullptr;
 };
 
-// Pointers are 32 pixels at scale 1; at another scale round(32 * scale), the
-// hot spot scaled with the picture.
-int pointer_size(double scale);
-
-// The first image of a cursor file image, with the hot spot the file stores.
-// Throws RaisedError (kOperationFailed) if the bytes are not a cursor file or
-// the system refuses them.
-CursorHandle cursor_from_file(assets::Bytes cursor_file, double scale);
-
-// The image of the program's icon group `group_id` that best fits the
-// pointer's size, as a pointer whose hot spot is its centre; an empty handle
-// if the program has no such group. Throws RaisedError (kOperationFailed) if
-// the system refuses the image.
-CursorHandle cursor_from_icon_group(int group_id, double scale);
+// A cursor showing `picture` with its alpha, the hot spot at (hot_x, hot_y);
+// its mask marks the fully transparent pixels, for displays that draw
+// cursors without alpha. Throws RaisedError (kOperationFailed) if the system
+// refuses it.
+CursorHandle cursor_from_picture(const PixelImage& picture, int hot_x, int hot_y);
 
 }  // namespace kelmoth::win32

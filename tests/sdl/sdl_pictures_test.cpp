@@ -6,6 +6,8 @@
 
 #include "assets/resources.h"
 #include "program/picture_files.h"
+#include "program/pointer_images.h"
+#include "sdl/sdl_platform.h"
 #include "tests/support/virtual_display.h"
 
 namespace kelmoth::sdl {
@@ -29,26 +31,7 @@ private:
     kelmoth::testing::VirtualDisplay display_;
 };
 
-TEST_F(SdlPicturesTest, EachLoadIsANewPictureAndTheSameBytesShareOneCursor) {
-    IconPointers pointers;
-    const auto moon = pointers.make(assets::icon_file_from_group(101), 1);
-    const auto again = pointers.make(assets::icon_file_from_group(101), 1);
-    EXPECT_NE(moon, again);
-    EXPECT_EQ(moon->cursor(), again->cursor());
-    const auto quit = pointers.make({assets::quit_picture().begin(), assets::quit_picture().end()}, 1);
-    EXPECT_NE(quit->cursor(), moon->cursor()) << "other bytes, another cursor";
-    const auto larger = pointers.make(assets::icon_file_from_group(101), 2);
-    EXPECT_NE(larger->cursor(), moon->cursor()) << "another scale, another cursor";
-}
-
-TEST_F(SdlPicturesTest, BytesThatAreNoPictureRaiseAnError) {
-    IconPointers pointers;
-    EXPECT_THROW(pointers.make({}, 1), RaisedError);
-    EXPECT_THROW(pointers.make(std::vector<std::uint8_t>(40, 0x11), 1), RaisedError);
-    EXPECT_THROW(cursor_pointer(assets::moon_picture(), 1), RaisedError) << "an icon has no hot spot";
-}
-
-TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixels) {
+TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixelsAndPointersAreMadeOfThem) {
     const PixelImage quit = decode_icon(assets::quit_picture(), "test");
     const Surface surface = surface_of(quit, "test");
     ASSERT_EQ(surface->w, 32);
@@ -58,7 +41,15 @@ TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixels) {
                                                                  y * surface->pitch);
         for (int x = 0; x < 32; ++x) ASSERT_EQ(row[x], quit.pixels[y * 32 + x]) << x << "," << y;
     }
-    EXPECT_NE(cursor_pointer(assets::hand_pointer(), 1), nullptr);
+    EXPECT_EQ(image_of(surface).pixels, quit.pixels);
+
+    SdlPlatform platform;
+    const PointerImage hand = cursor_pointer_image(assets::hand_pointer(), 1.5, "test");
+    const PointerRef pointer = platform.make_pointer(hand.picture, hand.hot_x, hand.hot_y);
+    ASSERT_NE(pointer, nullptr);
+    platform.set_pointer(pointer.get());
+    EXPECT_NE(SDL_GetCursor(), nullptr);
+    platform.set_pointer(nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ public:
     Scene& scene() { return scene_; }
     int pointer_shows = 0;  // how often the platform was asked to show the pointer
     bool windows_closed = false;
+    int screen_fits = 0;  // how often the scene was fitted to the screen again
 
     void show_window(Window) override {}
     void enable_window(Window, bool) override {}
@@ -27,6 +28,7 @@ public:
     std::vector<std::uint8_t> load_resource_bytes(int, const std::string&) override { return {}; }
     PictureRef load_resource_icon(int) override { return nullptr; }
     std::int32_t play_sound(const std::uint8_t*, std::size_t, std::uint32_t) override { return 0; }
+    void fit_to_screen() override { ++screen_fits; }
 
 private:
     SizeF backdrop_size() override { return {1280, 1024}; }

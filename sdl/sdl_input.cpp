@@ -1,12 +1,11 @@
-#include "sdl/event_loop.h"
-
+// SDL's events as the program's input: read in batches, each turned into an
+// input event, the window system's own business handled here in its turn.
 #include <algorithm>
-#include <array>
 
-#include "sdl/display_loss.h"
-#include "sdl/x11_crossings.h"
+#include "sdl/sdl_platform.h"
+#include "sdl/x_desktop.h"
 
-namespace kelmoth {
+namespace kelmoth::sdl {
 
 namespace {
 
@@ -34,37 +33,33 @@ std::int16_t shift_keys_held() {
 
 }  // namespace
 
-void EventLoop::run() {
-    for (Window window : {Window::Form1, Window::Form2}) ignore_crossing_events(services_.sdl_window(window));
-    std::array<SDL_Event, EventDispatch::kBatchSize> batch;
-    std::array<InputEvent, EventDispatch::kBatchSize> inputs;
-    while (!services_.ended()) {
-        const auto timeout = dispatch_.milliseconds_to_next_deadline(DeadlineTimer::Clock::now());
-        if (timeout ? SDL_WaitEventTimeout(&batch[0], *timeout) : SDL_WaitEvent(&batch[0])) {
-            // What else is queued, up to a batch, without reading more from
-            // the display: the timers get their turn before the next batch.
-            const int more = SDL_PeepEvents(&batch[1], static_cast<int>(batch.size()) - 1, SDL_GETEVENT,
-                                            SDL_FIRSTEVENT, SDL_LASTEVENT);
-            const std::size_t count = 1 + static_cast<std::size_t>(std::max(more, 0));
-            for (std::size_t i = 0; i < count; ++i) inputs[i] = input_of(batch[i], i);
-            dispatch_.handle_batch(std::span(inputs.data(), count), DeadlineTimer::Clock::now(),
-                                   [&](std::size_t index) { handle_native(batch[index]); });
-        }
-        if (!services_.ended()) dispatch_.fire_due_timers(DeadlineTimer::Clock::now());
-        services_.present();
-    }
-    display_failures_expected();  // the windows go from here on
+void SdlPlatform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
+    batch.clear();
+    events_.resize(limit);
+    if (!(timeout_ms ? SDL_WaitEventTimeout(&events_[0], *timeout_ms) : SDL_WaitEvent(&events_[0]))) return;
+    // What else is queued, up to a batch, without reading more from the
+    // display: the timers get their turn before the next batch.
+    const int more = SDL_PeepEvents(&events_[1], static_cast<int>(limit) - 1, SDL_GETEVENT, SDL_FIRSTEVENT,
+                                    SDL_LASTEVENT);
+    const std::size_t count = 1 + static_cast<std::size_t>(std::max(more, 0));
+    for (std::size_t i = 0; i < count; ++i) batch.push_back(input_of(events_[i], i));
 }
 
-InputEvent EventLoop::pointer_input(InputKind kind, Uint32 window_id, int x, int y,
+std::optional<Window> SdlPlatform::window_of(Uint32 window_id) const {
+    if (form1_ && SDL_GetWindowID(form1_.get()) == window_id) return Window::Form1;
+    if (form2_ && SDL_GetWindowID(form2_.get()) == window_id) return Window::Form2;
+    return std::nullopt;
+}
+
+InputEvent SdlPlatform::pointer_input(InputKind kind, Uint32 window_id, int x, int y,
                                     std::int16_t button) const {
     // The backdrop takes no input.
-    if (services_.window_of(window_id) != Window::Form1) return {.kind = InputKind::PointerOther};
-    const ScenePoint at = services_.design_point(x, y);
-    return {.kind = kind, .x = at.x, .y = at.y, .button = button, .shift = shift_keys_held()};
+    if (window_of(window_id) != Window::Form1) return {.kind = InputKind::PointerOther};
+    return {.kind = kind, .x = static_cast<float>(x), .y = static_cast<float>(y), .button = button,
+            .shift = shift_keys_held()};
 }
 
-InputEvent EventLoop::input_of(const SDL_Event& event, std::size_t index) const {
+InputEvent SdlPlatform::input_of(const SDL_Event& event, std::size_t index) const {
     switch (event.type) {
         case SDL_QUIT:  // SIGINT, SIGTERM, or the session asks
             return {.kind = InputKind::Close};
@@ -86,12 +81,18 @@ InputEvent EventLoop::input_of(const SDL_Event& event, std::size_t index) const 
             if (input.kind != InputKind::PointerOther) return input;
             break;
         }
+        case SDL_SYSWMEVENT:
+            if (desktop::is_screen_change(*event.syswm.msg)) return {.kind = InputKind::ScreenChanged};
+            break;
+        case SDL_DISPLAYEVENT:
+            return {.kind = InputKind::ScreenChanged};
         case SDL_WINDOWEVENT: {
-            const bool over_scene = services_.window_of(event.window.windowID) == Window::Form1;
+            const bool over_scene = window_of(event.window.windowID) == Window::Form1;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && over_scene) return {.kind = InputKind::Exposed};
             if (event.window.event == SDL_WINDOWEVENT_LEAVE)
                 return {.kind = over_scene ? InputKind::Leave : InputKind::PointerOther};
             if (event.window.event == SDL_WINDOWEVENT_ENTER) return {.kind = InputKind::PointerOther};
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE && services_.window_of(event.window.windowID))
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE && window_of(event.window.windowID))
                 return {.kind = InputKind::Close};
             break;
         }
@@ -101,13 +102,11 @@ InputEvent EventLoop::input_of(const SDL_Event& event, std::size_t index) const 
     return {.kind = InputKind::Native, .native = index};
 }
 
-void EventLoop::handle_native(const SDL_Event& event) {
+void SdlPlatform::handle_native(std::size_t index) {
+    const SDL_Event& event = events_[index];
     switch (event.type) {
         case SDL_SYSWMEVENT:
-            services_.system_event(*event.syswm.msg);
-            break;
-        case SDL_DISPLAYEVENT:
-            services_.fit_to_screen();
+            if (desktop::is_come_to_front(*event.syswm.msg)) bring_to_front();
             break;
         case SDL_WINDOWEVENT:
             handle_window_event(event.window);
@@ -117,24 +116,22 @@ void EventLoop::handle_native(const SDL_Event& event) {
     }
 }
 
-void EventLoop::handle_window_event(const SDL_WindowEvent& event) {
-    const auto window = services_.window_of(event.windowID);
+void SdlPlatform::handle_window_event(const SDL_WindowEvent& event) {
+    const auto window = window_of(event.windowID);
     if (!window) return;
     switch (event.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-            services_.repaint(*window);
-            // The backdrop drawn over the scene has been raised above it.
-            if (*window == Window::Form2) services_.keep_scene_in_front();
+        case SDL_WINDOWEVENT_EXPOSED:  // the backdrop's: the scene's is the program's
+            backdrop_exposed();
             break;
         case SDL_WINDOWEVENT_HIDDEN:
-            services_.window_hidden(*window);
+            window_hidden(*window);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (*window == Window::Form2) services_.keep_scene_in_front();
+            if (*window == Window::Form2) keep_scene_in_front();
             break;
         default:
             break;
     }
 }
 
-}  // namespace kelmoth
+}  // namespace kelmoth::sdl

@@ -1,6 +1,9 @@
-#include "win32/event_loop.h"
-
+// Windows' messages as the program's input: taken in batches, each input
+// message turned into an input event; the rest Windows' own business,
+// handled by the window procedure as it comes.
 #include <windowsx.h>
+
+#include "win32/win32_platform.h"
 
 namespace kelmoth::win32 {
 
@@ -33,43 +36,29 @@ std::optional<std::pair<InputKind, std::int16_t>> button_of(UINT message) {
 
 }  // namespace
 
-EventLoop::EventLoop(Win32Services& services, Handlers handlers)
-    : services_(services), dispatch_(services, std::move(handlers)) {
-    pending_.reserve(EventDispatch::kBatchSize);
-    services_.on_message = [this](Window window, UINT message, WPARAM wparam, LPARAM lparam) {
-        return on_message(window, message, wparam, lparam);
-    };
-}
-
-EventLoop::~EventLoop() { services_.on_message = nullptr; }
-
-void EventLoop::run() {
-    while (!services_.ended()) {
-        const auto timeout = dispatch_.milliseconds_to_next_deadline(DeadlineTimer::Clock::now());
-        const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, timeout ? static_cast<DWORD>(*timeout) : INFINITE,
-                                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        // What is queued, up to a batch: the timers get their turn before
-        // the next batch. A wait that ran out found nothing to read.
-        MSG message;
-        for (std::size_t taken = 0; woken != WAIT_TIMEOUT && taken < EventDispatch::kBatchSize &&
-                                    pending_.size() < EventDispatch::kBatchSize &&
-                                    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
-             ++taken) {
-            if (message.message == WM_QUIT) {
-                add({.kind = InputKind::Close});
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
+    // Messages sent while the windows were made, or since the last batch,
+    // are there already: no waiting for more.
+    const DWORD wait = !pending_.empty() ? 0 : timeout_ms ? static_cast<DWORD>(*timeout_ms) : INFINITE;
+    const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // What is queued, up to a batch: the timers get their turn before the
+    // next batch. A wait that ran out found nothing to read.
+    MSG message;
+    for (std::size_t taken = 0; woken != WAIT_TIMEOUT && taken < limit && pending_.size() < limit &&
+                                PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+         ++taken) {
+        if (message.message == WM_QUIT) {
+            add({.kind = InputKind::Close});
+            break;
         }
-        dispatch_.handle_batch(pending_, DeadlineTimer::Clock::now());
-        pending_.clear();
-        if (!services_.ended()) dispatch_.fire_due_timers(DeadlineTimer::Clock::now());
-        services_.present();
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
+    batch.swap(pending_);
+    pending_.clear();
 }
 
-std::optional<LRESULT> EventLoop::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CLOSE:  // Alt+F4, the task bar's close, the session
             add({.kind = InputKind::Close});
@@ -79,7 +68,7 @@ std::optional<LRESULT> EventLoop::on_message(Window window, UINT message, WPARAM
             return 0;
         case WM_DISPLAYCHANGE:
         case WM_DPICHANGED:
-            if (window == Window::Form2) services_.fit_to_screen();
+            if (window == Window::Form2) add({.kind = InputKind::ScreenChanged});
             return 0;
         case WM_KEYDOWN:
             // Escape is the quit button from the keyboard; a held key's
@@ -106,33 +95,33 @@ std::optional<LRESULT> EventLoop::on_message(Window window, UINT message, WPARAM
     if (window != Window::Form1) return std::nullopt;  // the backdrop takes no input
     switch (message) {
         case WM_PAINT:
-            services_.paint(Window::Form1);
+            paint_scene();
             return 0;
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted from the scene
         case WM_SETCURSOR:
             if (LOWORD(lparam) != HTCLIENT) return std::nullopt;
-            services_.set_cursor_now();
+            SetCursor(scene_cursor_);
             return TRUE;
         default:
             return on_scene_input(message, wparam, lparam);
     }
 }
 
-std::optional<LRESULT> EventLoop::on_scene_input(UINT message, WPARAM wparam, LPARAM lparam) {
-    HWND scene = services_.handle_of(Window::Form1);
-    const ScenePoint at = services_.design_point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+std::optional<LRESULT> Win32Platform::on_scene_input(UINT message, WPARAM wparam, LPARAM lparam) {
+    const float x = static_cast<float>(GET_X_LPARAM(lparam));
+    const float y = static_cast<float>(GET_Y_LPARAM(lparam));
     if (message == WM_MOUSEMOVE) {
-        if (!leave_tracked_) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, scene, 0};
-            leave_tracked_ = TrackMouseEvent(&track) != FALSE;
+        if (!pointer_inside_) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, form1_, 0};
+            pointer_inside_ = TrackMouseEvent(&track) != FALSE;
         }
-        add({.kind = InputKind::Move, .x = at.x, .y = at.y, .button = buttons_held(wparam),
+        add({.kind = InputKind::Move, .x = x, .y = y, .button = buttons_held(wparam),
              .shift = shift_keys_held(wparam)});
         return 0;
     }
     if (message == WM_MOUSELEAVE) {
-        leave_tracked_ = false;
+        pointer_inside_ = false;
         add({.kind = InputKind::Leave});
         return 0;
     }
@@ -140,9 +129,9 @@ std::optional<LRESULT> EventLoop::on_scene_input(UINT message, WPARAM wparam, LP
     if (!button) return std::nullopt;
     // The scene keeps the pointer from a press to the last release, so the
     // release comes here wherever it happens.
-    if (button->first == InputKind::Press) SetCapture(scene);
+    if (button->first == InputKind::Press) SetCapture(form1_);
     if (button->first == InputKind::Release && !buttons_held(wparam)) ReleaseCapture();
-    add({.kind = button->first, .x = at.x, .y = at.y, .button = button->second, .shift = shift_keys_held(wparam)});
+    add({.kind = button->first, .x = x, .y = y, .button = button->second, .shift = shift_keys_held(wparam)});
     return 0;
 }
 

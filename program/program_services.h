@@ -1,0 +1,80 @@
+// The window services over a platform: everything the handlers ask of the
+// window system, written once for every platform on top of its primitives
+// (program/platform.h). The scene half (drawing, controls, block copies,
+// timers) is SceneServices'; this adds the two windows and the order they
+// come in, the scale the scene shows at and where it goes, the frame, the
+// pointers and the program's resources and sounds.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "program/platform.h"
+#include "program/scene_services.h"
+
+namespace kelmoth {
+
+class ProgramServices final : public SceneServices {
+public:
+    // `requested_scale`, if given, replaces the desktop's own scale.
+    explicit ProgramServices(Platform& platform, std::optional<double> requested_scale = std::nullopt);
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+    ~ProgramServices() override;
+
+    // Runs a window's load event when the window is created.
+    std::function<void(Window)> on_load;
+
+    // Creates Form2 and runs its load event: the program's start. False,
+    // having shown nothing, when the program already runs on this desktop.
+    bool start();
+
+    // Screen pixels per design pixel.
+    double scale() const { return scale_; }
+    // A pointer event's position, given in the scene window's pixels, in the
+    // design's pixels.
+    void to_design_pixels(InputEvent& event) const;
+    // Shows what changed since the last call.
+    void present();
+    void fit_to_screen() override;
+
+    void show_window(Window window) override;
+    void enable_window(Window window, bool enabled) override;
+    void set_custom_pointer(Window window, PictureRef picture) override;
+    std::vector<std::uint8_t> load_resource_bytes(int id, const std::string& type) override;
+    PictureRef load_resource_icon(int id) override;
+    std::int32_t play_sound(const std::uint8_t* riff_image, std::size_t size,
+                            std::uint32_t flags) override;
+
+private:
+    SizeF backdrop_size() override;
+    void show_pointer() override;
+    void close_windows() override;
+    void create_form1();
+    ScreenBox scene_place() const;
+
+    Platform& platform_;
+    bool backdrop_ = false;
+
+    // The monitor the backdrop covers, and the scene's scale on it.
+    std::optional<double> requested_scale_;
+    ScreenBox monitor_;
+    double scale_ = 1;
+
+    PixelImage frame_;  // the scene as last composed
+
+    // Pointers: the design's hand, Form1's custom one, and the one shown
+    // (nullptr: the arrow). The icon pointer last made is shared while any
+    // picture holds it: a pointer loaded afresh on every move costs the
+    // window system no new pointer each time.
+    PointerRef hand_;
+    std::shared_ptr<const Picture> custom_pointer_;
+    const NativePointer* shown_pointer_ = nullptr;
+    bool pointer_shown_ = false;
+    std::weak_ptr<const NativePointer> icon_pointer_;
+    int icon_pointer_id_ = 0;
+    double icon_pointer_scale_ = 0;
+};
+
+}  // namespace kelmoth

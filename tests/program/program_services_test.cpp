@@ -1,0 +1,165 @@
+// The program over a platform: what it asks of the platform at the start,
+// at each scale and screen change, for pointers, frames and sounds, and how
+// a start ends when the platform fails or another instance has the desktop.
+#include "program/program_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program/run_program.h"
+#include "program/program_words.h"
+#include "tests/support/recording_platform.h"
+
+namespace kelmoth {
+namespace {
+
+using testing::RecordingPlatform;
+using Lines = std::vector<std::string>;
+
+InputEvent move(float x, float y) { return {.kind = InputKind::Move, .x = x, .y = y}; }
+
+TEST(RunProgram, StartsBackdropFirstThenTheSceneAndEndsOnClose) {
+    RecordingPlatform platform;
+    ::testing::internal::CaptureStderr();
+    run_program(platform, std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const Lines start(platform.log.begin(), platform.log.begin() + 9);
+    EXPECT_EQ(start, (Lines{
+                         "create_backdrop",
+                         "screen",
+                         "place_windows 0,0 1280x1024 240,212 800x600",
+                         "show_window Form2",
+                         "create_scene_window 240,212 800x600",
+                         "make_pointer 32x32 at 5,0",
+                         "render_caption Clicca la luna",
+                         "show_window Form1",
+                         "show_pixels 0,0 800x600 at 1.000000",
+                     }));
+    EXPECT_EQ(platform.calls("enable_window"), Lines{"enable_window Form2 off"});
+    EXPECT_EQ(platform.log.back(), "close_windows") << "the script's end closes the program";
+}
+
+TEST(RunProgram, ShowsNothingWhenAnotherInstanceHasTheDesktop) {
+    RecordingPlatform platform;
+    platform.claimed = false;
+    EXPECT_EQ(run_program(platform, std::nullopt), kExitDone);
+    EXPECT_EQ(platform.log, Lines{"create_backdrop"});
+}
+
+TEST(RunProgram, AStartThePlatformRefusesEndsWithOneLine) {
+    for (const char* refused : {"create_backdrop", "create_scene_window", "show_window", "make_pointer"}) {
+        RecordingPlatform platform;
+        platform.failing = {refused};
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_program(platform, std::nullopt), kExitFailed) << refused;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelmoth: cannot start: Refused\n") << refused;
+        EXPECT_TRUE(platform.calls("read_events").empty()) << refused;
+    }
+}
+
+TEST(RunProgram, AFrameThatCannotShowEndsTheProgramWithOneLine) {
+    RecordingPlatform platform;
+    platform.failing = {"show_pixels"};
+    platform.script = {{move(400, 300)}, {move(401, 300)}};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_program(platform, std::nullopt), kExitFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelmoth: Refused\n");
+    EXPECT_EQ(platform.calls("show_pixels").size(), 1U);
+    EXPECT_EQ(platform.calls("close_windows").size(), 1U);
+    EXPECT_EQ(platform.script.size(), 2U) << "no more input was read";
+}
+
+TEST(RunProgram, PointerPositionsComeInWindowPixelsAndReachTheSceneInDesignPixels) {
+    // At scale 2 the quit button (763, 563) is at window pixels (1526, 1126).
+    RecordingPlatform platform;
+    platform.facts = {.monitor = {0, 0, 2560, 1440}, .desktop_scale = 2};
+    platform.script = {{move(1530, 1130)}, {move(1531, 1131)}, {move(100, 100)}};
+    run_program(platform, std::nullopt);
+    EXPECT_EQ(platform.calls("set_pointer"),
+              (Lines{"set_pointer arrow", "set_pointer 64x64 at 10,0", "set_pointer arrow"}))
+        << "the hand over the button, once however often it moves there";
+}
+
+struct Services : ::testing::Test {
+    RecordingPlatform platform;
+    ProgramServices services{platform};
+    Services() {
+        services.start();
+        services.show_window(Window::Form1);  // creates the scene
+        platform.log.clear();
+    }
+};
+
+TEST_F(Services, TheSceneScalesToTheDesktopWhereItFitsAndIsCentred) {
+    const struct {
+        ScreenBox monitor;
+        double desktop;
+        std::optional<double> requested;
+        const char* placed;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, 1.5, std::nullopt, "place_windows 0,0 1920x1080 360,90 1200x900"},
+        {{0, 0, 1920, 1080}, 2, std::nullopt, "place_windows 0,0 1920x1080 560,240 800x600"},
+        {{1920, 0, 2560, 1440}, 2, std::nullopt, "place_windows 1920,0 2560x1440 2400,120 1600x1200"},
+        {{0, 0, 640, 480}, 1, std::nullopt, "place_windows 0,0 640x480 0,0 640x480"},
+        {{0, 0, 1920, 1080}, 1.5, 1.0, "place_windows 0,0 1920x1080 560,240 800x600"},
+    };
+    for (const auto& c : cases) {
+        RecordingPlatform screen;
+        screen.facts = {c.monitor, c.desktop};
+        ProgramServices fitted(screen, c.requested);
+        fitted.start();
+        EXPECT_EQ(screen.calls("place_windows"), Lines{c.placed});
+    }
+}
+
+TEST_F(Services, AScreenChangeRefitsAndRemakesTheHandOnlyWhenTheScaleChanges) {
+    platform.facts = {.monitor = {0, 0, 1920, 1080}, .desktop_scale = 1};
+    services.fit_to_screen();
+    EXPECT_EQ(platform.calls("place_windows"), Lines{"place_windows 0,0 1920x1080 560,240 800x600"});
+    EXPECT_TRUE(platform.calls("make_pointer").empty());
+    services.present();
+    EXPECT_EQ(platform.calls("show_pixels"), Lines{"show_pixels 0,0 800x600 at 1.000000"}) << "all shows again";
+
+    platform.facts = {.monitor = {0, 0, 2560, 1440}, .desktop_scale = 2};
+    services.fit_to_screen();
+    EXPECT_EQ(platform.calls("make_pointer"), Lines{"make_pointer 64x64 at 10,0"});
+    EXPECT_EQ(platform.pointers_alive(), 1) << "the old hand is gone";
+}
+
+TEST_F(Services, IconPointersShareOneNativePointerPerIconAndScale) {
+    const PictureRef moon = services.load_resource_icon(101);
+    const PictureRef again = services.load_resource_icon(101);
+    EXPECT_NE(moon, again) << "each load is a new picture";
+    EXPECT_EQ(platform.calls("make_pointer"), Lines{"make_pointer 32x32 at 16,16"}) << "made once";
+    services.set_custom_pointer(Window::Form1, moon);
+    services.set_custom_pointer(Window::Form1, nullptr);
+    services.set_pointer_style(Window::Form1, PointerStyle::Custom);
+    EXPECT_EQ(platform.pointers_alive(), 2) << "the hand and the moon";
+    EXPECT_THROW(services.load_resource_icon(102), RaisedError);
+    EXPECT_THROW(services.load_resource_icon(-1), RaisedError);
+    EXPECT_THROW(services.set_custom_pointer(Window::Form1, std::make_shared<const Picture>()), RaisedError);
+}
+
+TEST_F(Services, SoundsAreWholeRiffClipsFromMemory) {
+    const std::vector<std::uint8_t> start = services.load_resource_bytes(101, "CUSTOM");
+    EXPECT_EQ(services.play_sound(start.data(), start.size(), kSndAsync | kSndMemory), 1);
+    EXPECT_EQ(services.play_sound(start.data(), start.size(), kSndAsync), 0) << "not from memory";
+    EXPECT_EQ(services.play_sound(start.data(), start.size() / 2, kSndAsync | kSndMemory), 0) << "cut short";
+    EXPECT_EQ(platform.calls("play_clip"), Lines{"play_clip " + std::to_string(start.size())});
+    EXPECT_THROW(services.load_resource_bytes(103, "CUSTOM"), RaisedError);
+    EXPECT_THROW(services.load_resource_bytes(101, "WAVE"), RaisedError);
+}
+
+TEST_F(Services, EndingClosesTheWindowsOnceAndShowsNoMoreFrames) {
+    services.end_program();
+    services.end_program();
+    services.scene_exposed();
+    services.present();
+    services.fit_to_screen();
+    EXPECT_EQ(platform.log, Lines{"close_windows"});
+}
+
+}  // namespace
+}  // namespace kelmoth

@@ -1,0 +1,94 @@
+#include "tests/support/recording_platform.h"
+
+#include <algorithm>
+
+namespace kelmoth::testing {
+
+namespace {
+
+std::string box(const ScreenBox& b) {
+    return std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) + "x" +
+           std::to_string(b.height);
+}
+
+const char* name(Window window) { return window == Window::Form1 ? "Form1" : "Form2"; }
+
+}  // namespace
+
+std::vector<std::string> RecordingPlatform::calls(const std::string& prefix) const {
+    std::vector<std::string> found;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line.starts_with(prefix); });
+    return found;
+}
+
+void RecordingPlatform::call(const std::string& line) {
+    log.push_back(line);
+    const std::string primitive = line.substr(0, line.find(' '));
+    if (failing.contains(primitive)) throw RaisedError(errors::kOperationFailed, primitive, "Refused");
+}
+
+bool RecordingPlatform::create_backdrop() {
+    call("create_backdrop");
+    return claimed;
+}
+
+void RecordingPlatform::create_scene_window(const ScreenBox& place) { call("create_scene_window " + box(place)); }
+
+ScreenFacts RecordingPlatform::screen() {
+    call("screen");
+    return facts;
+}
+
+void RecordingPlatform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {
+    call("place_windows " + box(monitor) + " " + box(scene));
+}
+
+void RecordingPlatform::show_window(Window window) { call(std::string("show_window ") + name(window)); }
+
+void RecordingPlatform::enable_window(Window window, bool enabled) {
+    call(std::string("enable_window ") + name(window) + (enabled ? " on" : " off"));
+}
+
+void RecordingPlatform::close_windows() { call("close_windows"); }
+
+void RecordingPlatform::show_pixels(PixelBuffer, const PixelRect& area, double scale) {
+    call("show_pixels " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
+         std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at " + std::to_string(scale));
+}
+
+PixelImage RecordingPlatform::render_caption(const char* caption, const char*, int, Colour colour) {
+    call(std::string("render_caption ") + caption);
+    return PixelImage(111, 18, 0xFF000000U | static_cast<std::uint32_t>(colour));
+}
+
+PointerRef RecordingPlatform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {
+    const std::string made = std::to_string(picture.width) + "x" + std::to_string(picture.height) + " at " +
+                             std::to_string(hot_x) + "," + std::to_string(hot_y);
+    call("make_pointer " + made);
+    return std::make_shared<const RecordedPointer>(made, pointers_);
+}
+
+void RecordingPlatform::set_pointer(const NativePointer* pointer) {
+    call("set_pointer " + (pointer ? static_cast<const RecordedPointer*>(pointer)->name : std::string("arrow")));
+}
+
+bool RecordingPlatform::play_clip(const std::uint8_t*, std::size_t size) {
+    call("play_clip " + std::to_string(size));
+    return true;
+}
+
+void RecordingPlatform::read_events(std::optional<int>, std::size_t limit, std::vector<InputEvent>& batch) {
+    batch.clear();
+    if (script.empty()) {
+        batch.push_back({.kind = InputKind::Close});
+        return;
+    }
+    batch = std::move(script.front());
+    script.pop_front();
+    if (batch.size() > limit) batch.resize(limit);
+}
+
+void RecordingPlatform::handle_native(std::size_t index) { natives.push_back(index); }
+
+}  // namespace kelmoth::testing

@@ -1,0 +1,63 @@
+// A platform that records: every primitive the program asks of it is one
+// line of its log ("place_windows 0,0 1280x1024 240,212 800x600"), its input
+// is a script of batches, and any primitive named in `failing` throws as the
+// window system would. Under the program's own services (ProgramServices)
+// and loop (run_program), it shows what a platform is asked to do.
+#pragma once
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "program/platform.h"
+
+namespace kelmoth::testing {
+
+class RecordingPlatform : public Platform {
+public:
+    std::vector<std::string> log;
+    // The log lines that start with `prefix`.
+    std::vector<std::string> calls(const std::string& prefix) const;
+
+    ScreenFacts facts{.monitor = {0, 0, 1280, 1024}, .desktop_scale = 1};
+    bool claimed = true;               // false: another instance has the desktop
+    std::set<std::string> failing;     // primitives that throw RaisedError
+    std::deque<std::vector<InputEvent>> script;  // read_events' batches; then a Close
+    std::vector<std::size_t> natives;  // the platform events handled, by index
+    long pointers_alive() const { return *pointers_; }
+
+    bool create_backdrop() override;
+    void create_scene_window(const ScreenBox& place) override;
+    ScreenFacts screen() override;
+    void place_windows(const ScreenBox& monitor, const ScreenBox& scene) override;
+    void show_window(Window window) override;
+    void enable_window(Window window, bool enabled) override;
+    void close_windows() override;
+    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
+    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
+    PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
+    void set_pointer(const NativePointer* pointer) override;
+    bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
+    void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
+    void handle_native(std::size_t index) override;
+
+private:
+    void call(const std::string& line);
+    std::shared_ptr<long> pointers_ = std::make_shared<long>(0);
+};
+
+// A pointer as the recording platform makes it: named by its picture.
+class RecordedPointer : public NativePointer {
+public:
+    RecordedPointer(std::string name, std::shared_ptr<long> tally) : name(std::move(name)), tally_(std::move(tally)) {
+        ++*tally_;
+    }
+    ~RecordedPointer() override { --*tally_; }
+    const std::string name;  // "32x32 at 5,0"
+
+private:
+    std::shared_ptr<long> tally_;
+};
+
+}  // namespace kelmoth::testing

@@ -1,0 +1,205 @@
+#include "win32/win32_platform.h"
+
+#include <mmsystem.h>
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "program/program_words.h"
+#include "program/scene_layout.h"
+#include "win32/caption.h"
+#include "win32/wide_text.h"
+
+namespace kelmoth::win32 {
+
+namespace {
+
+[[noreturn]] void fail(const char* source) {
+    throw RaisedError(errors::kOperationFailed, source, last_error_text());
+}
+
+// A pointer made by Windows; destroyed with the last picture that uses it.
+class Win32Pointer : public NativePointer {
+public:
+    explicit Win32Pointer(CursorHandle cursor) : cursor_(std::move(cursor)) {}
+    HCURSOR cursor() const { return cursor_.get(); }
+
+private:
+    CursorHandle cursor_;
+};
+
+// The monitor the pointer is on: the one the program covers.
+ScreenBox monitor_under_pointer() {
+    POINT at{};
+    GetCursorPos(&at);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTOPRIMARY), &info))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT& box = info.rcMonitor;
+    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+// The system's logical pixels per inch, if it says.
+std::optional<double> system_dots_per_inch() {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return std::nullopt;
+    const double dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), arrow_(LoadCursor(nullptr, IDC_ARROW)) {
+    scene_cursor_ = arrow_;
+    pending_.reserve(64);
+}
+
+Win32Platform::~Win32Platform() {
+    close_windows();
+    UnregisterClassW(kSceneClass, instance_);
+    UnregisterClassW(kBackdropClass, instance_);
+    if (instance_claim_) CloseHandle(instance_claim_);
+}
+
+bool Win32Platform::create_backdrop() {
+    // Named in the session's own namespace: one toy per user's desktop. A
+    // second start brings the first to the front and ends.
+    instance_claim_ = CreateMutexW(nullptr, FALSE, L"Local\\Kelmoth.Zarvane");
+    if (instance_claim_ && GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (HWND scene = FindWindowW(kSceneClass, nullptr)) SetForegroundWindow(scene);
+        return false;
+    }
+    form2_ = create_window(kBackdropClass, wide(layout::kForm2.title).c_str(), WS_EX_APPWINDOW, nullptr);
+    return true;
+}
+
+HWND Win32Platform::create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner) {
+    WNDCLASSEXW design{};
+    design.cbSize = sizeof(design);
+    design.lpfnWndProc = procedure;
+    design.hInstance = instance_;
+    // The program file's icon: the moon (shared: Windows frees it with the program).
+    design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_SHARED));
+    design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
+    design.lpszClassName = class_name;
+    // The scene keeps one device context for its life: a frame a hundred
+    // times a second costs no fetching and freeing of one.
+    if (class_name == kSceneClass) design.style = CS_OWNDC;
+    if (class_name == kBackdropClass) {
+        // Windows paints the backdrop black itself, on every exposure.
+        design.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        design.hCursor = arrow_;
+    }
+    if (!RegisterClassExW(&design) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) fail("RegisterClassEx");
+    HWND window = CreateWindowExW(ex_style, class_name, title, WS_POPUP, 0, 0, 1, 1, owner, nullptr, instance_, this);
+    if (!window) fail(class_name == kBackdropClass ? "Form2" : "Form1");
+    return window;
+}
+
+void Win32Platform::create_scene_window(const ScreenBox& place) {
+    // Owned by the backdrop: Windows keeps it above the backdrop, and it has
+    // no task-bar button of its own.
+    form1_ = create_window(kSceneClass, wide(layout::kForm1.title).c_str(), 0, form2_);
+    form1_context_ = GetDC(form1_);
+    if (!form1_context_) fail("Form1");
+    SetWindowPos(form1_, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    screen_.resize(place.width, place.height);
+}
+
+ScreenFacts Win32Platform::screen() {
+    return {.monitor = monitor_under_pointer(), .desktop_scale = desktop_scale(std::nullopt, system_dots_per_inch())};
+}
+
+void Win32Platform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {
+    SetWindowPos(form2_, nullptr, monitor.x, monitor.y, monitor.width, monitor.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!form1_) return;
+    SetWindowPos(form1_, nullptr, scene.x, scene.y, scene.width, scene.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    screen_.resize(scene.width, scene.height);
+}
+
+void Win32Platform::show_window(Window window) {
+    ShowWindow(handle_of(window), SW_SHOW);
+    if (window == Window::Form1) SetForegroundWindow(form1_);
+}
+
+void Win32Platform::enable_window(Window window, bool enabled) {
+    // Disabled, the backdrop takes no input; a click on it brings the scene,
+    // the window it owns, to the front.
+    if (HWND handle = handle_of(window)) EnableWindow(handle, enabled ? TRUE : FALSE);
+}
+
+void Win32Platform::close_windows() {
+    if (form1_) DestroyWindow(form1_);  // its own device context goes with it
+    if (form2_) DestroyWindow(form2_);
+    form1_ = form2_ = nullptr;
+    form1_context_ = nullptr;
+}
+
+void Win32Platform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+    screen_.show(form1_context_, frame, area, scale);
+}
+
+void Win32Platform::paint_scene() {
+    PAINTSTRUCT paint{};
+    HDC target = BeginPaint(form1_, &paint);
+    if (target) screen_.paint(target, paint.rcPaint);
+    EndPaint(form1_, &paint);
+}
+
+PixelImage Win32Platform::render_caption(const char* caption, const char* font, int points, Colour colour) {
+    // The font is named as fontconfig names it, "Face:style"; GDI takes the
+    // face (the caption is always bold).
+    const std::string_view pattern(font);
+    return win32::render_caption(caption, pattern.substr(0, pattern.find(':')), points,
+                                 static_cast<std::uint32_t>(colour));
+}
+
+PointerRef Win32Platform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {
+    return std::make_shared<const Win32Pointer>(cursor_from_picture(picture, hot_x, hot_y));
+}
+
+void Win32Platform::set_pointer(const NativePointer* pointer) {
+    scene_cursor_ = pointer ? static_cast<const Win32Pointer*>(pointer)->cursor() : arrow_;
+    // Windows asks again at the next move; a change under a still pointer
+    // (the moon passing under it) shows now.
+    if (pointer_inside_) SetCursor(scene_cursor_);
+}
+
+bool Win32Platform::play_clip(const std::uint8_t* riff_image, std::size_t) {
+    return PlaySoundA(reinterpret_cast<LPCSTR>(riff_image), nullptr, SND_ASYNC | SND_NODEFAULT | SND_MEMORY) != FALSE;
+}
+
+LRESULT CALLBACK Win32Platform::procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    std::optional<LRESULT> result;
+    if (self) {
+        if (const auto window = self->window_of(handle)) {
+            // No exception crosses into the system's code that called us: an
+            // error is reported like a handler's, anything else ends the
+            // program with its one line.
+            try {
+                run_handler([&] { result = self->on_message(*window, message, wparam, lparam); });
+            } catch (const std::bad_alloc&) {
+                fail_now("out of memory");
+            } catch (const std::exception& error) {
+                fail_now(error.what());
+            }
+        }
+    }
+    return result ? *result : DefWindowProcW(handle, message, wparam, lparam);
+}
+
+std::optional<Window> Win32Platform::window_of(HWND handle) const {
+    if (handle && handle == form1_) return Window::Form1;
+    if (handle && handle == form2_) return Window::Form2;
+    return std::nullopt;
+}
+
+}  // namespace kelmoth::win32

@@ -1,0 +1,69 @@
+// The platform on Win32 and GDI: the backdrop and the scene window, their
+// pixels (a DIB section the size of the scene window), pointers and sound,
+// and Windows' messages as the program's input. What the windows show, and
+// when, is decided above (program/platform.h).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "program/platform.h"
+#include "win32/pointers.h"
+#include "win32/screen_pixels.h"
+
+namespace kelmoth::win32 {
+
+class Win32Platform final : public Platform {
+public:
+    // The window classes of the backdrop and the scene.
+    static constexpr const wchar_t* kBackdropClass = L"Kelmoth.Backdrop";
+    static constexpr const wchar_t* kSceneClass = L"Kelmoth.Scene";
+
+    explicit Win32Platform(HINSTANCE instance);
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+    ~Win32Platform() override;
+
+    bool create_backdrop() override;
+    void create_scene_window(const ScreenBox& place) override;
+    ScreenFacts screen() override;
+    void place_windows(const ScreenBox& monitor, const ScreenBox& scene) override;
+    void show_window(Window window) override;
+    void enable_window(Window window, bool enabled) override;
+    void close_windows() override;
+    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
+    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
+    PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
+    void set_pointer(const NativePointer* pointer) override;
+    bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
+    void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
+    void handle_native(std::size_t) override {}  // Windows' own messages are handled as they come
+
+    HWND handle_of(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
+
+private:
+    HWND create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner);
+    std::optional<Window> window_of(HWND handle) const;
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
+    // A message to one of the program's windows: a result, or nullopt for
+    // Windows' own handling. Input goes to the batch being read.
+    std::optional<LRESULT> on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam);
+    std::optional<LRESULT> on_scene_input(UINT message, WPARAM wparam, LPARAM lparam);
+    void add(const InputEvent& event) { pending_.push_back(event); }
+    void paint_scene();
+
+    HINSTANCE instance_;
+    HANDLE instance_claim_ = nullptr;  // one program per desktop
+    HWND form2_ = nullptr;
+    HWND form1_ = nullptr;
+    HDC form1_context_ = nullptr;  // the scene window's own, kept for its life
+    ScreenPixels screen_;
+    HCURSOR arrow_ = nullptr;
+    HCURSOR scene_cursor_ = nullptr;  // what the scene shows under the pointer
+    std::vector<InputEvent> pending_;  // read since the last batch
+    bool pointer_inside_ = false;      // Windows will say when the pointer leaves Form1
+};
+
+}  // namespace kelmoth::win32
