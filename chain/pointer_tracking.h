@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "assets/resource_ids.h"
 #include "core/form1.h"
 #include "core/services.h"
 
@@ -12,7 +13,7 @@ namespace kelmoth {
 constexpr float kTrackingFloorY = 458;
 
 // The icon resource of the moon pointer.
-constexpr int kMoonPointerIcon = 101;
+constexpr int kMoonPointerIcon = KELMOTH_MOON_POINTER;
 
 // While Tracking: below the floor the target's y is held at it and the
 // pointer is the arrow; at or above it the pointer is the moon pointer, loaded

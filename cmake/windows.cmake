@@ -19,8 +19,8 @@ add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 # Unicode throughout: the W calls, no ANSI code page in between.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 
-# The resource table (win32/kelmoth.rc). Its icon groups and images are
-# files cut from assets/moon.ico at build time.
+# The resource section (win32/kelmoth.rc over assets/resource_rows.def). Its
+# icon groups and images are files cut from assets/moon.ico at build time.
 set(KELMOTH_MOON_RESOURCE_DIR ${CMAKE_BINARY_DIR}/moon_resources)
 set(KELMOTH_MOON_RESOURCES moon_pointer.group application_icon.group moon_32.icon moon_16.icon)
 list(TRANSFORM KELMOTH_MOON_RESOURCES PREPEND ${KELMOTH_MOON_RESOURCE_DIR}/)
@@ -34,7 +34,8 @@ add_custom_target(kelmoth_moon_resources DEPENDS ${KELMOTH_MOON_RESOURCES})
 set(KELMOTH_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/win32/kelmoth.rc)
 set(KELMOTH_RESOURCE_FILES ${KELMOTH_MOON_RESOURCES} ${CMAKE_SOURCE_DIR}/assets/start.wav
     ${CMAKE_SOURCE_DIR}/assets/end.wav ${CMAKE_SOURCE_DIR}/assets/version.bin)
-set_source_files_properties(${KELMOTH_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS "${KELMOTH_RESOURCE_FILES}")
+set_source_files_properties(${KELMOTH_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS
+  "${KELMOTH_RESOURCE_FILES};${CMAKE_SOURCE_DIR}/assets/resource_rows.def;${CMAKE_SOURCE_DIR}/assets/resource_ids.h")
 
 # Adds the resource table to a target; windres finds the files it names
 # through the include folders.
@@ -46,7 +47,8 @@ endfunction()
 
 # The Win32 platform: everything in win32/ but program start.
 file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*.cpp)
-list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+# (The resource table's reader is built into the assets' library.)
+list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/(main|resource_table)\\.cpp$")
 add_library(kelmoth_platform STATIC ${KELMOTH_PLATFORM_SOURCES})
 target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
 

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "assets/resource_ids.h"
 #include "core/services.h"
 
 namespace kelmoth {
 
 // Sound resources of type "CUSTOM".
-constexpr std::int16_t kStartCue = 101;
-constexpr std::int16_t kEndCue = 102;  // also the quit cue
+constexpr std::int16_t kStartCue = KELMOTH_START_CUE;
+constexpr std::int16_t kEndCue = KELMOTH_END_CUE;  // also the quit cue
 
 // Loads the clip afresh and starts it playing without waiting for it; a clip
 // still sounding is cut off by the new one. The player's result is ignored:

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "assets/resource_ids.h"
 #include "program/program_words.h"
 #include "program/scene_layout.h"
 #include "win32/caption.h"
@@ -82,8 +83,8 @@ HWND Win32Platform::create_window(const wchar_t* class_name, const wchar_t* titl
     design.lpfnWndProc = procedure;
     design.hInstance = instance_;
     // The program file's icon: the moon (shared: Windows frees it with the program).
-    design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_SHARED));
-    design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
+    design.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KELMOTH_APPLICATION_ICON), IMAGE_ICON, 32, 32, LR_SHARED));
+    design.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KELMOTH_APPLICATION_ICON), IMAGE_ICON, 16, 16, LR_SHARED));
     design.lpszClassName = class_name;
     // The scene keeps one device context for its life: a frame a hundred
     // times a second costs no fetching and freeing of one.
