@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/services.h"
+#include "program/deadline_timer.h"
 #include "program/input_event.h"
 #include "program/pixel_image.h"
 #include "program/pixel_rect.h"
@@ -82,6 +83,10 @@ public:
     // Handles the platform's own event `index` of the last batch
     // (InputKind::Native).
     virtual void handle_native(std::size_t index) = 0;
+
+    // Now on the program's one steady clock, which every timer's deadline
+    // is on; read_events' waits are measured on it.
+    virtual DeadlineTimer::TimePoint now() { return DeadlineTimer::Clock::now(); }
 
     // The words after "cannot start: " for an error that stopped the start.
     virtual std::string start_failure(const RaisedError& error) { return error.description; }

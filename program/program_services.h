@@ -48,6 +48,7 @@ public:
                             std::uint32_t flags) override;
 
 private:
+    DeadlineTimer::TimePoint now() override { return platform_.now(); }
     SizeF backdrop_size() override;
     void show_pointer() override;
     void close_windows() override;

@@ -25,13 +25,13 @@ void run_loop(Platform& platform, ProgramServices& services, EventDispatch& disp
     std::vector<InputEvent> batch;
     batch.reserve(EventDispatch::kBatchSize);
     while (!services.ended()) {
-        const auto timeout = dispatch.milliseconds_to_next_deadline(DeadlineTimer::Clock::now());
+        const auto timeout = dispatch.milliseconds_to_next_deadline(platform.now());
         platform.read_events(timeout, EventDispatch::kBatchSize, batch);
         for (InputEvent& event : batch)
             if (has_position(event.kind)) services.to_design_pixels(event);
-        dispatch.handle_batch(batch, DeadlineTimer::Clock::now(),
+        dispatch.handle_batch(batch, platform.now(),
                               [&](std::size_t index) { platform.handle_native(index); });
-        if (!services.ended()) dispatch.fire_due_timers(DeadlineTimer::Clock::now());
+        if (!services.ended()) dispatch.fire_due_timers(platform.now());
         services.present();
     }
 }

@@ -18,8 +18,8 @@ SceneServices::SceneServices() : timers_(design_timers()) {}
 
 void SceneServices::create_scene(ScenePictures pictures) {
     scene_.create(std::move(pictures));
-    const auto now = DeadlineTimer::Clock::now();
-    for (const layout::TimerDesign& design : layout::kTimers) timer(design.timer).set_enabled(design.running, now);
+    const auto started = now();
+    for (const layout::TimerDesign& design : layout::kTimers) timer(design.timer).set_enabled(design.running, started);
 }
 
 void SceneServices::require_scene(const char* source) const {
@@ -82,7 +82,7 @@ void SceneServices::move(Control control, float left, float top) {
 }
 
 void SceneServices::set_timer_enabled(Timer which, bool enabled) {
-    timer(which).set_enabled(enabled, DeadlineTimer::Clock::now());
+    timer(which).set_enabled(enabled, now());
 }
 
 std::int32_t SceneServices::bit_blt(DeviceContext dest, int x, int y, int width, int height,

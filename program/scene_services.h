@@ -49,6 +49,8 @@ public:
                                   const std::string& description) override;
 
 protected:
+    // Now on the clock the timers' deadlines are on.
+    virtual DeadlineTimer::TimePoint now() { return DeadlineTimer::Clock::now(); }
     // Form1 now exists with these pictures: its timers start as designed.
     void create_scene(ScenePictures pictures);
     // The backdrop's drawing area in its own pixels.

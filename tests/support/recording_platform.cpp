@@ -1,6 +1,7 @@
 #include "tests/support/recording_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kelmoth::testing {
 
@@ -22,8 +23,10 @@ std::vector<std::string> RecordingPlatform::calls(const std::string& prefix) con
     return found;
 }
 
-void RecordingPlatform::call(const std::string& line) {
+void RecordingPlatform::call(const std::string& line, const std::string& detail) {
     log.push_back(line);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_ - start_);
+    record.push_back(std::to_string(elapsed.count()) + " ms: " + line + detail);
     const std::string primitive = line.substr(0, line.find(' '));
     if (failing.contains(primitive)) throw RaisedError(errors::kOperationFailed, primitive, "Refused");
 }
@@ -52,9 +55,19 @@ void RecordingPlatform::enable_window(Window window, bool enabled) {
 
 void RecordingPlatform::close_windows() { call("close_windows"); }
 
-void RecordingPlatform::show_pixels(PixelBuffer, const PixelRect& area, double scale) {
+void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+    // FNV-1a over the area's pixels, row by row.
+    std::uint32_t hash = 2166136261U;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.pitch) + static_cast<std::size_t>(x)];
+            for (int byte = 0; byte < 4; ++byte) hash = (hash ^ ((pixel >> (8 * byte)) & 0xFF)) * 16777619U;
+        }
+    char pixels[32];
+    std::snprintf(pixels, sizeof pixels, ", pixels %08x", hash);
     call("show_pixels " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
-         std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at " + std::to_string(scale));
+             std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at " + std::to_string(scale),
+         pixels);
 }
 
 PixelImage RecordingPlatform::render_caption(const char* caption, const char*, int, Colour colour) {
@@ -78,13 +91,21 @@ bool RecordingPlatform::play_clip(const std::uint8_t*, std::size_t size) {
     return true;
 }
 
-void RecordingPlatform::read_events(std::optional<int>, std::size_t limit, std::vector<InputEvent>& batch) {
+void RecordingPlatform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
     batch.clear();
     if (script.empty()) {
         batch.push_back({.kind = InputKind::Close});
         return;
     }
-    batch = std::move(script.front());
+    if (const auto at = script.front().at) {
+        const DeadlineTimer::TimePoint comes = start_ + *at;
+        if (timeout_ms && clock_ + std::chrono::milliseconds(*timeout_ms) < comes) {
+            clock_ += std::chrono::milliseconds(*timeout_ms);  // the wait ran out first
+            return;
+        }
+        clock_ = std::max(clock_, comes);
+    }
+    batch = std::move(script.front().events);
     script.pop_front();
     if (batch.size() > limit) batch.resize(limit);
 }

@@ -1,11 +1,14 @@
 // A platform that records: every primitive the program asks of it is one
 // line of its log ("place_windows 0,0 1280x1024 240,212 800x600"), its input
-// is a script of batches, and any primitive named in `failing` throws as the
-// window system would. Under the program's own services (ProgramServices)
+// is a script of batches on a clock of its own, and any primitive named in
+// `failing` throws as the window system would. Under the program's own services (ProgramServices)
 // and loop (run_program), it shows what a platform is asked to do.
 #pragma once
 
+#include <chrono>
 #include <deque>
+#include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,15 @@
 #include "program/platform.h"
 
 namespace kelmoth::testing {
+
+// A batch of the script: read at once, or at a time after the start (the
+// platform's clock goes there, waking for the timers on the way).
+struct ScriptedBatch {
+    ScriptedBatch(std::initializer_list<InputEvent> events) : events(events) {}
+    ScriptedBatch(std::chrono::milliseconds at, std::vector<InputEvent> events) : at(at), events(std::move(events)) {}
+    std::optional<std::chrono::milliseconds> at;
+    std::vector<InputEvent> events;
+};
 
 class RecordingPlatform : public Platform {
 public:
@@ -23,7 +35,10 @@ public:
     ScreenFacts facts{.monitor = {0, 0, 1280, 1024}, .desktop_scale = 1};
     bool claimed = true;               // false: another instance has the desktop
     std::set<std::string> failing;     // primitives that throw RaisedError
-    std::deque<std::vector<InputEvent>> script;  // read_events' batches; then a Close
+    std::deque<ScriptedBatch> script;  // read_events' batches; then a Close
+    // The log with times and the pixels shown: "4550 ms: show_pixels 12,30
+    // 51x51 at 1.000000, pixels 8c2f09e1".
+    std::vector<std::string> record;
     std::vector<std::size_t> natives;  // the platform events handled, by index
     long pointers_alive() const { return *pointers_; }
 
@@ -41,9 +56,12 @@ public:
     bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
     void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
     void handle_native(std::size_t index) override;
+    DeadlineTimer::TimePoint now() override { return clock_; }
 
 private:
-    void call(const std::string& line);
+    void call(const std::string& line, const std::string& detail = "");
+    DeadlineTimer::TimePoint start_ = DeadlineTimer::TimePoint(std::chrono::hours(1));
+    DeadlineTimer::TimePoint clock_ = start_;
     std::shared_ptr<long> pointers_ = std::make_shared<long>(0);
 };
 
