@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "program/raster.h"
+#include "scene/raster.h"
 #include "core/services.h"
 
 namespace kelmoth::bench {

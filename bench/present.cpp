@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sdl/scene_presenter.h"
-#include "program/screen_fit.h"
+#include "scene/screen_fit.h"
 #include "core/services.h"
 
 namespace {

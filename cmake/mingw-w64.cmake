@@ -18,6 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Windows programs run under Wine, in the build folder's own Wine prefix
-# (tests/windows/wine.sh makes it on first use).
-get_filename_component(KELMOTH_WINE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine.sh ABSOLUTE)
+# (tests/win32/wine.sh makes it on first use).
+get_filename_component(KELMOTH_WINE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine.sh ABSOLUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KELMOTH_WINE_SCRIPT} ${CMAKE_BINARY_DIR})

@@ -59,5 +59,5 @@ kelmoth_add_resources(kelmoth)
 set_target_properties(kelmoth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 if(BUILD_TESTING)
-  add_subdirectory(tests/windows)
+  add_subdirectory(tests/win32)
 endif()

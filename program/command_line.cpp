@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "assets/resources.h"
-#include "program/program_words.h"
+#include "core/program_words.h"
 
 namespace kelmoth {
 namespace {

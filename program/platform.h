@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/services.h"
-#include "program/deadline_timer.h"
-#include "program/input_event.h"
-#include "program/pixel_image.h"
-#include "program/pixel_rect.h"
-#include "program/screen_fit.h"
+#include "scene/deadline_timer.h"
+#include "input/input_event.h"
+#include "scene/pixel_image.h"
+#include "scene/pixel_rect.h"
+#include "scene/screen_fit.h"
 
 namespace kelmoth {
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "assets/resources.h"
-#include "program/picture_files.h"
-#include "program/pointer_images.h"
-#include "program/program_words.h"
+#include "scene/picture_files.h"
+#include "scene/pointer_images.h"
+#include "core/program_words.h"
 #include "program/riff_form.h"
-#include "program/scene_layout.h"
+#include "scene/scene_layout.h"
 
 namespace kelmoth {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "program/platform.h"
-#include "program/scene_services.h"
+#include "scene/scene_services.h"
 
 namespace kelmoth {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/form1.h"
-#include "program/event_dispatch.h"
-#include "program/handlers.h"
+#include "input/event_dispatch.h"
+#include "input/handlers.h"
 #include "program/program_services.h"
-#include "program/program_words.h"
+#include "core/program_words.h"
 
 namespace kelmoth {
 

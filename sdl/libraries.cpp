@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "program/program_words.h"
+#include "core/program_words.h"
 #include "sdl/sdl_sound.h"
 #include "sdl/start_checks.h"
 

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "program/command_line.h"
-#include "program/program_words.h"
+#include "core/program_words.h"
 #include "program/run_program.h"
-#include "sdl/display_loss.h"
+#include "sdl/x11/display_loss.h"
 #include "sdl/libraries.h"
 #include "sdl/sdl_platform.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program/pixel_scaling.h"
+#include "scene/pixel_scaling.h"
 #include "core/services.h"
 
 namespace kelmoth::sdl {

@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
-#include "program/pixel_rect.h"
-#include "program/raster.h"
+#include "scene/pixel_rect.h"
+#include "scene/raster.h"
 
 namespace kelmoth::sdl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sdl/sdl_platform.h"
-#include "sdl/x_desktop.h"
+#include "sdl/x11/x_desktop.h"
 
 namespace kelmoth::sdl {
 

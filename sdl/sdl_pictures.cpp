@@ -1,6 +1,6 @@
 #include "sdl/sdl_pictures.h"
 
-#include "program/raster.h"
+#include "scene/raster.h"
 
 namespace kelmoth::sdl {
 

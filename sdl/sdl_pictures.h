@@ -1,8 +1,8 @@
 // The program's pixels as SDL surfaces, and back.
 #pragma once
 
-#include "program/pixel_image.h"
-#include "program/raster.h"
+#include "scene/pixel_image.h"
+#include "scene/raster.h"
 #include "sdl/sdl_handles.h"
 #include "core/services.h"
 

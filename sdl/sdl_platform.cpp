@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "assets/resources.h"
-#include "program/picture_files.h"
-#include "program/scene_layout.h"
-#include "sdl/display_loss.h"
+#include "scene/picture_files.h"
+#include "scene/scene_layout.h"
+#include "sdl/x11/display_loss.h"
 #include "sdl/sdl_label.h"
 #include "sdl/sdl_pictures.h"
 #include "sdl/start_checks.h"
-#include "sdl/x11_crossings.h"
-#include "sdl/x_desktop.h"
+#include "sdl/x11/x11_crossings.h"
+#include "sdl/x11/x_desktop.h"
 
 namespace kelmoth::sdl {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program/pixel_image.h"
+#include "scene/pixel_image.h"
 
 namespace kelmoth::win32 {
 

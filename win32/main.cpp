@@ -6,7 +6,7 @@
 #include <string>
 
 #include "program/command_line.h"
-#include "program/program_words.h"
+#include "core/program_words.h"
 #include "program/run_program.h"
 #include "win32/wide_text.h"
 #include "win32/win32_platform.h"

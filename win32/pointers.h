@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "program/pixel_image.h"
+#include "scene/pixel_image.h"
 
 namespace kelmoth::win32 {
 

@@ -1,7 +1,7 @@
 #include "win32/screen_pixels.h"
 
 #include "core/services.h"
-#include "program/pixel_scaling.h"
+#include "scene/pixel_scaling.h"
 
 namespace kelmoth::win32 {
 

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "program/pixel_rect.h"
-#include "program/raster.h"
+#include "scene/pixel_rect.h"
+#include "scene/raster.h"
 
 namespace kelmoth::win32 {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "assets/resource_ids.h"
-#include "program/program_words.h"
-#include "program/scene_layout.h"
+#include "core/program_words.h"
+#include "scene/scene_layout.h"
 #include "win32/caption.h"
 #include "win32/wide_text.h"
 

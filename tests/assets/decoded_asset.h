@@ -2,7 +2,7 @@
 #pragma once
 
 #include "assets/resources.h"
-#include "program/picture_files.h"
+#include "scene/picture_files.h"
 
 #include <cstdint>
 #include <optional>

@@ -13,7 +13,7 @@ from harness import Output, Program
 PREFIX_TIMEOUT = 240
 
 # Makes a Wine prefix for the Windows build's tests.
-WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows", "wine.sh")
+WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win32", "wine.sh")
 
 # Wine's registry for the tests: no sound driver (so no sound server, and
 # never PulseAudio), and no game-controller polling through SDL, which keeps
@@ -72,7 +72,7 @@ class WinePrefix:
         return output.text()
 
     def make(self):
-        """Makes the prefix as every Windows test does (tests/windows/wine.sh)
+        """Makes the prefix as every Windows test does (tests/win32/wine.sh)
         unless a whole one is there, then gives it SETTINGS once.
         Without a display: nothing of it depends on the screen."""
         os.makedirs(self.folder, exist_ok=True)

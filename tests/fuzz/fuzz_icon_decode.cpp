@@ -1,7 +1,7 @@
 // The icon and cursor decoder. Whatever the bytes, it returns a picture of 1
 // to 256 pixels a side whose pixels are transparent (0) or opaque, or it
 // raises an invalid-picture error; it never reads outside the bytes.
-#include "program/picture_files.h"
+#include "scene/picture_files.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "program/run_program.h"
-#include "program/program_words.h"
+#include "core/program_words.h"
 #include "tests/support/recording_platform.h"
 
 namespace kelmoth {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "assets/resources.h"
-#include "program/picture_files.h"
-#include "program/pointer_images.h"
+#include "scene/picture_files.h"
+#include "scene/pointer_images.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/virtual_display.h"
 

@@ -1,6 +1,8 @@
 // Random input for whole program instances: a seeded stream of the events the
-// window system can deliver in the scene's current state, and a program
-// started the way the platform starts it, bound to the recording fake.
+// window system can deliver in the scene's current state, and two kinds of
+// program: the handlers over the recording fake (where any operation can be
+// made to fail), and the whole program as the platform runs it, its input
+// through the event dispatch and its timers firing when due.
 #pragma once
 
 #include <cmath>
@@ -14,7 +16,10 @@
 #include "chain/step_chain.h"
 #include "orbit/orbit.h"
 #include "run/comet_run.h"
+#include "input/event_dispatch.h"
+#include "program/program_services.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/recording_platform.h"
 
 namespace kelmoth::testing {
 
@@ -34,6 +39,27 @@ struct Program {
     }
     bool timer_on(Timer timer) const { return services.timer_on.at(timer); }
     bool shown(Control control) const { return services.visible.at(control); }
+};
+
+// One whole program instance on the recording platform, started as
+// run_program starts it; nothing is logged.
+struct WholeProgram {
+    Form1 form;
+    RecordingPlatform platform;
+    ProgramServices services{platform};
+    EventDispatch dispatch{services, bind_handlers(form, services)};
+
+    WholeProgram() {
+        platform.keep_log = false;
+        services.on_load = bind_handlers(form, services).load;
+        services.start();
+    }
+    bool timer_on(Timer timer) const { return services.timer(timer).enabled(); }
+    bool shown(Control control) const { return services.controls()[layout::index_of(control)].visible; }
+    ScenePoint centre_of(Control control) const {
+        const auto& box = services.controls()[layout::index_of(control)];
+        return {box.left + box.width / 2, box.top + box.height / 2};
+    }
 };
 
 struct Event {
@@ -77,6 +103,33 @@ inline void deliver(Program& program, const Event& event) {
     }
 }
 
+// The event as the platform would deliver it: input in one batch to the
+// dispatch (a click on the moon is its press and release, a press on the
+// quit button one at its centre), a tick as the clock reaching that timer's
+// deadline (any other timer due by then fires too, first).
+inline void deliver(WholeProgram& program, const Event& event) {
+    const auto input = [&](InputKind kind, ScenePoint at, std::int16_t button, std::int16_t shift) {
+        const InputEvent one{.kind = kind, .x = at.x, .y = at.y, .button = button, .shift = shift};
+        program.dispatch.handle_batch(std::span(&one, 1), program.platform.now());
+    };
+    switch (event.kind) {
+        case Event::Kind::Move: input(InputKind::Move, {event.x, event.y}, event.button, event.shift); break;
+        case Event::Kind::MoonClick: {
+            const ScenePoint moon = program.centre_of(Control::Image3);
+            input(InputKind::Press, moon, buttons::kLeft, 0);
+            input(InputKind::Release, moon, buttons::kLeft, 0);
+            break;
+        }
+        case Event::Kind::QuitPress:
+            input(InputKind::Press, program.centre_of(Control::Image2), event.button, event.shift);
+            break;
+        case Event::Kind::Tick:
+            program.platform.advance_to(program.services.timer(event.timer).deadline());
+            program.dispatch.fire_due_timers(program.platform.now());
+            break;
+    }
+}
+
 // Draws events the way the event loop could deliver them: a stopped timer
 // never ticks and a hidden moon takes no click. Pointer positions range from
 // ordinary ones over the window to ones no pointer has: far away, huge,
@@ -85,7 +138,8 @@ class EventSource {
 public:
     explicit EventSource(std::uint64_t seed) : random_(seed) {}
 
-    Event next(const Program& program) {
+    template <typename AnyProgram>
+    Event next(const AnyProgram& program) {
         // Relative weights; quitting is rare so that runs get to their end.
         const bool moon = program.shown(Control::Image3);
         const double weights[] = {

@@ -1,6 +1,7 @@
-// Whole program instances under long seeded streams of random events: the
-// scene stays in one of its two states, the chain keeps its shape, pointer
-// pictures are released, and injected failures surface only as RaisedError.
+// Program instances under long seeded streams of random events: the whole
+// program, through its event dispatch, stays in one of its two states with
+// the chain in shape and its pointers released; and the handlers, with
+// operations made to fail, stop only by RaisedError.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +19,7 @@ namespace {
 using testing::Event;
 using testing::EventSource;
 using testing::Program;
+using testing::WholeProgram;
 
 // What the Idle/Running table is about, in one comparable record.
 struct RunState {
@@ -26,7 +28,7 @@ struct RunState {
     bool timer1 = false, timer2 = false, timer3 = false, moon = false, prompt = false;
 };
 
-RunState run_state(const Program& program) {
+RunState run_state(const WholeProgram& program) {
     return {program.form.Tracking,
             program.form.RunTicks,
             program.timer_on(Timer::Timer1),
@@ -86,13 +88,14 @@ struct Aim {
     PointerStyle style = PointerStyle::Default;
 };
 
-Aim aim_of(const Program& program) {
+Aim aim_of(const WholeProgram& program) {
     const ChainLink& head = program.form.Chain[0];
-    return {head.TargetX, head.TargetY, program.services.pointer_style};
+    return {head.TargetX, head.TargetY, program.services.scene().pointer_style()};
 }
 
-Aim expected_aim(const Aim& before, bool tracking, const Event& move) {
-    if (!tracking) return before;
+Aim expected_aim(const Aim& before, bool tracking, const Event& move, const layout::ControlStates& controls) {
+    // A move over a control is that control's, not Form1's.
+    if (!tracking || layout::control_at(controls, move.x, move.y)) return before;
     if (move.y > kTrackingFloorY) return {move.x, kTrackingFloorY, PointerStyle::Default};
     return {move.x, move.y, PointerStyle::Custom};
 }
@@ -112,7 +115,7 @@ constexpr long kEvents = 1'000'000;
 
 TEST(RandomEvents, EveryEventLeavesTheSceneIdleOrRunningWithAWellFormedChain) {
     EventSource source(kSeed);
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<WholeProgram>();
     bool seeded = false;  // the chain has its shape from the first run start on
     long runs = 0, quits = 0, moves_tracked = 0;
 
@@ -120,6 +123,7 @@ TEST(RandomEvents, EveryEventLeavesTheSceneIdleOrRunningWithAWellFormedChain) {
         const Event event = source.next(*program);
         const bool was_tracking = program->form.Tracking;
         const Aim before = aim_of(*program);
+        const layout::ControlStates controls = program->services.controls();
         const auto where = [&] {
             std::ostringstream out;
             out << "seed " << kSeed << ", event " << n << ": " << event << "\n  ";
@@ -129,13 +133,13 @@ TEST(RandomEvents, EveryEventLeavesTheSceneIdleOrRunningWithAWellFormedChain) {
         deliver(*program, event);
 
         if (event.kind == Event::Kind::QuitPress) {
-            ASSERT_TRUE(program->services.ended) << where() << "the quit button did not end the program";
+            ASSERT_TRUE(program->services.ended()) << where() << "the quit button did not end the program";
             ++quits;
-            program = std::make_unique<Program>();
+            program = std::make_unique<WholeProgram>();
             seeded = false;
             continue;
         }
-        ASSERT_FALSE(program->services.ended) << where() << "the program ended without the quit button";
+        ASSERT_FALSE(program->services.ended()) << where() << "the program ended without the quit button";
         if (event.kind == Event::Kind::MoonClick) {
             seeded = true;
             ++runs;
@@ -145,15 +149,16 @@ TEST(RandomEvents, EveryEventLeavesTheSceneIdleOrRunningWithAWellFormedChain) {
         ASSERT_NE(is_idle(state), is_running(state))
             << where() << "matches " << (is_idle(state) ? "both rows" : "neither row")
             << " of the Idle/Running table: " << describe(state);
-        ASSERT_LE(program->services.pictures_alive(), 1) << where() << "pointer pictures are leaking";
-        // Pointer: the moon pointer is set throughout a run; after one, the arrow.
+        // Pointers: the hand, and the moon pointer throughout a run; after
+        // one, the arrow's style.
+        ASSERT_LE(program->platform.pointers_alive(), 2) << where() << "pointers are leaking";
         if (is_running(state)) {
-            ASSERT_EQ(program->services.pictures_alive(), 1) << where() << "running without the moon pointer";
+            ASSERT_EQ(program->platform.pointers_alive(), 2) << where() << "running without the moon pointer";
         } else if (seeded) {
-            ASSERT_EQ(program->services.pointer_style, PointerStyle::Default) << where() << "idle after a run";
+            ASSERT_EQ(program->services.scene().pointer_style(), PointerStyle::Default) << where() << "idle after a run";
         }
         if (event.kind == Event::Kind::Move) {
-            const Aim expected = expected_aim(before, was_tracking, event);
+            const Aim expected = expected_aim(before, was_tracking, event, controls);
             const Aim actual = aim_of(*program);
             ASSERT_TRUE(same_aim(actual, expected))
                 << where() << "expected " << describe(expected) << ", got " << describe(actual);

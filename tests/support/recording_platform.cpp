@@ -24,9 +24,12 @@ std::vector<std::string> RecordingPlatform::calls(const std::string& prefix) con
 }
 
 void RecordingPlatform::call(const std::string& line, const std::string& detail) {
-    log.push_back(line);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_ - start_);
-    record.push_back(std::to_string(elapsed.count()) + " ms: " + line + detail);
+    if (keep_log) {
+        log.push_back(line);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_ - start_);
+        record.push_back(std::to_string(elapsed.count()) + " ms: " + line + detail);
+    }
+    if (failing.empty()) return;
     const std::string primitive = line.substr(0, line.find(' '));
     if (failing.contains(primitive)) throw RaisedError(errors::kOperationFailed, primitive, "Refused");
 }
@@ -56,6 +59,7 @@ void RecordingPlatform::enable_window(Window window, bool enabled) {
 void RecordingPlatform::close_windows() { call("close_windows"); }
 
 void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+    if (!keep_log) return call("show_pixels");
     // FNV-1a over the area's pixels, row by row.
     std::uint32_t hash = 2166136261U;
     for (int y = area.top; y < area.bottom; ++y)

@@ -29,6 +29,7 @@ struct ScriptedBatch {
 class RecordingPlatform : public Platform {
 public:
     std::vector<std::string> log;
+    bool keep_log = true;  // false: nothing is logged or recorded, for long streams
     // The log lines that start with `prefix`.
     std::vector<std::string> calls(const std::string& prefix) const;
 
@@ -57,6 +58,8 @@ public:
     void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
     void handle_native(std::size_t index) override;
     DeadlineTimer::TimePoint now() override { return clock_; }
+    // Moves the platform's clock on to `when` (never back).
+    void advance_to(DeadlineTimer::TimePoint when) { clock_ = std::max(clock_, when); }
 
 private:
     void call(const std::string& line, const std::string& detail = "");

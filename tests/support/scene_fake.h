@@ -3,7 +3,7 @@
 // the scene, the timers and the event dispatch.
 #pragma once
 
-#include "program/scene_services.h"
+#include "scene/scene_services.h"
 
 namespace kelmoth::testing {
 

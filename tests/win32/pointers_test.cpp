@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/services.h"
-#include "program/pointer_images.h"
+#include "scene/pointer_images.h"
 
 namespace kelmoth::win32 {
 namespace {

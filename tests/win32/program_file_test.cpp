@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/resources.h"
-#include "program/picture_files.h"
+#include "scene/picture_files.h"
 
 namespace kelmoth::win32 {
 namespace {

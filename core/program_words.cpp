@@ -1,0 +1,52 @@
+#include "core/program_words.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelmoth {
+namespace {
+
+FailureDisplay failure_display = nullptr;
+bool failed = false;
+
+}  // namespace
+
+std::string program_line(std::string_view text) { return "kelmoth: " + std::string(text); }
+
+void tell(std::string_view text) {
+    const std::string line = program_line(text) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void report(const RaisedError& error) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%d (0x%08X)", error.number, static_cast<unsigned>(error.number));
+    tell("error " + std::string(number) + " in " + error.source + ": " + error.description);
+}
+
+void run_handler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const RaisedError& error) {
+        report(error);
+    }
+}
+
+void show_failures_with(FailureDisplay display) { failure_display = display; }
+
+int failure(std::string_view text) {
+    failed = true;
+    tell(text);
+    if (failure_display) failure_display(text);
+    return kExitFailed;
+}
+
+int exit_code_now() { return failed ? kExitFailed : kExitDone; }
+
+void fail_now(std::string_view text) {
+    (void)failure(text);
+    std::_Exit(kExitFailed);
+}
+
+}  // namespace kelmoth

@@ -1,0 +1,127 @@
+#include "input/event_dispatch.h"
+
+#include <array>
+#include <chrono>
+#include <utility>
+
+#include "input/event_batch.h"
+
+namespace kelmoth {
+
+namespace {
+
+using layout::index_of;
+
+// The moon moves about 2 px per orbit tick: a release a few pixels off the
+// moon still completes the click.
+constexpr float kClickSlack = 4;
+
+bool within(const layout::ControlState& box, float x, float y) {
+    const float left = static_cast<float>(layout::to_pixel(box.left));
+    const float top = static_cast<float>(layout::to_pixel(box.top));
+    return x >= left - kClickSlack && x < left + box.width + kClickSlack && y >= top - kClickSlack &&
+           y < top + box.height + kClickSlack;
+}
+
+EventKind batch_kind(const InputEvent& event, const layout::ControlStates& controls) {
+    switch (event.kind) {
+        case InputKind::Move:
+            return layout::control_at(controls, event.x, event.y) ? EventKind::ControlMove : EventKind::SceneMove;
+        case InputKind::Leave: return EventKind::SceneLeave;
+        case InputKind::PointerOther: return EventKind::PointerOther;
+        default: return EventKind::Other;
+    }
+}
+
+}  // namespace
+
+void EventDispatch::handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
+                                 const std::function<void(std::size_t)>& native) {
+    // Controls move only on timer ticks, after the batch: the receiver of a
+    // move is the same now as when it is handled.
+    std::vector<EventKind> kinds(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = batch_kind(events[i], services_.controls());
+    const std::vector<bool> wanted = events_to_handle(kinds);
+    for (std::size_t i = 0; i < events.size() && !services_.ended(); ++i)
+        if (wanted[i]) handle(events[i], now, native);
+}
+
+void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now,
+                           const std::function<void(std::size_t)>& native) {
+    switch (event.kind) {
+        case InputKind::Move: move(event); break;
+        case InputKind::Leave: services_.pointer_moved(std::nullopt); break;
+        case InputKind::Press: press(event, now); break;
+        case InputKind::Release: release(event, now); break;
+        case InputKind::QuitKey:
+            // The very same handler as a left press on the quit button.
+            run_handler([&] { handlers_.image2_mouse_down(buttons::kLeft, event.shift, 0, 0); });
+            break;
+        case InputKind::Close:
+            // Either window closing ends the program: the backdrop is never
+            // left on screen without the scene.
+            services_.end_program();
+            break;
+        case InputKind::Exposed: services_.scene_exposed(); break;
+        case InputKind::ScreenChanged: run_handler([&] { services_.fit_to_screen(); }); break;
+        case InputKind::Native:
+            // The window system's own business (a screen change, an expose)
+            // is guarded like a handler: an error in it is reported, and the
+            // program goes on.
+            if (native) run_handler([&] { native(event.native); });
+            break;
+        case InputKind::PointerOther: break;
+    }
+}
+
+void EventDispatch::move(const InputEvent& event) {
+    services_.pointer_moved(ScenePoint{event.x, event.y});
+    if (layout::control_at(services_.controls(), event.x, event.y)) return;  // a control takes this move
+    run_handler([&] { handlers_.form1_mouse_move(event.button, event.shift, event.x, event.y); });
+}
+
+void EventDispatch::press(const InputEvent& event, DeadlineTimer::TimePoint now) {
+    const auto control = layout::control_at(services_.controls(), event.x, event.y);
+    if (control == Control::Image2) {
+        const auto& quit = services_.controls()[index_of(Control::Image2)];
+        run_handler([&] {
+            handlers_.image2_mouse_down(event.button, event.shift, event.x - layout::to_pixel(quit.left),
+                                        event.y - layout::to_pixel(quit.top));
+        });
+    } else if (control == Control::Image3 && event.button == buttons::kLeft) {
+        moon_pressed_ = MoonPress{services_.controls()[index_of(Control::Image3)], now};
+    }
+}
+
+// A click on the moon: a left press on it, and a release on it (a few pixels
+// of slack) where it is at the release, or, for a quick click, where it was
+// at the press.
+void EventDispatch::release(const InputEvent& event, DeadlineTimer::TimePoint now) {
+    const auto pressed = std::exchange(moon_pressed_, std::nullopt);
+    const auto& moon = services_.controls()[index_of(Control::Image3)];
+    if (event.button != buttons::kLeft || !pressed || !moon.visible) return;
+    const bool quick = now - pressed->when <= kQuickClick;
+    if (within(moon, event.x, event.y) || (quick && within(pressed->moon, event.x, event.y)))
+        run_handler([&] { handlers_.image3_click(); });
+}
+
+void EventDispatch::fire_due_timers(DeadlineTimer::TimePoint now) {
+    for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) {
+        if (services_.ended()) return;
+        if (services_.timer(which).take_tick(now)) run_handler([&] { handlers_.tick(which); });
+    }
+}
+
+std::optional<int> EventDispatch::milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const {
+    using namespace std::chrono;
+    std::optional<DeadlineTimer::TimePoint> next;
+    for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) {
+        const DeadlineTimer& timer = services_.timer(which);
+        if (timer.enabled() && (!next || timer.deadline() < *next)) next = timer.deadline();
+    }
+    if (!next) return std::nullopt;
+    if (*next <= now) return 0;
+    return static_cast<int>(ceil<milliseconds>(*next - now).count());
+}
+
+}  // namespace kelmoth

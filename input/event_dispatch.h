@@ -1,0 +1,64 @@
+// The program's rules for input and timers, the same on every platform: which
+// control takes a press, what makes a click on the moon, which moves reach
+// Form1, and the timers as deadlines. The program's loop
+// (program/run_program.h) hands it each batch a platform read, fires the due
+// timers after every batch, and sleeps in the platform's wait until the next
+// deadline. However fast events come, due timers fire, and the queue empties
+// faster than it fills.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "input/handlers.h"
+#include "input/input_event.h"
+#include "core/program_words.h"
+#include "scene/scene_services.h"
+
+namespace kelmoth {
+
+class EventDispatch {
+public:
+    // Events read in one go before the timers get their turn.
+    static constexpr std::size_t kBatchSize = 256;
+
+    EventDispatch(SceneServices& services, Handlers handlers)
+        : services_(services), handlers_(std::move(handlers)) {}
+
+    // How long a release may follow a press on the moon and still count
+    // where the moon was at the press.
+    static constexpr std::chrono::milliseconds kQuickClick{300};
+
+    // Handles a batch read at `now` in order, pointer moves merged
+    // (input/event_batch.h); the platform's own events go to `native`.
+    // Stops once the program ends.
+    void handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
+                      const std::function<void(std::size_t)>& native = {});
+    // Fires each timer due at `now`, Timer1 first.
+    void fire_due_timers(DeadlineTimer::TimePoint now);
+    // Whole milliseconds from `now` to the next timer's deadline, rounded up
+    // so the loop never wakes early and spins; nullopt while no timer runs.
+    std::optional<int> milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const;
+
+private:
+    struct MoonPress {
+        layout::ControlState moon;  // where the moon was
+        DeadlineTimer::TimePoint when;
+    };
+
+    void handle(const InputEvent& event, DeadlineTimer::TimePoint now,
+                const std::function<void(std::size_t)>& native);
+    void press(const InputEvent& event, DeadlineTimer::TimePoint now);
+    void release(const InputEvent& event, DeadlineTimer::TimePoint now);
+    void move(const InputEvent& event);
+
+    SceneServices& services_;
+    Handlers handlers_;
+    // The left button's press on the moon, waiting for the release that
+    // makes the click.
+    std::optional<MoonPress> moon_pressed_;
+};
+
+}  // namespace kelmoth

@@ -1,0 +1,223 @@
+#include "scene/pixel_scaling.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace kelmoth {
+
+namespace {
+
+// An 8-bit channel value widened or narrowed to `bits`, placed at `shift`.
+std::uint32_t channel_value(std::uint32_t value, int bits, int shift) {
+    std::uint32_t wide = 0;
+    if (bits >= 8)  // repeat the high bits into the new low ones: 0xFF stays full scale
+        wide = (value << (bits - 8)) | (bits > 8 ? value >> std::max(0, 16 - bits) : 0);
+    else
+        wide = value >> (8 - bits);
+    return wide << shift;
+}
+
+void fill_channel(std::array<std::uint32_t, 256>& table, std::uint32_t mask) {
+    const int bits = std::popcount(mask);
+    const int shift = mask ? std::countr_zero(mask) : 0;
+    for (std::uint32_t v = 0; v < 256; ++v)
+        table[v] = bits ? channel_value(v, std::min(bits, 16), shift) & mask : 0;
+}
+
+// a and b mixed, rounded: `weight` 0 gives a, 256 gives b; all four
+// channels, two at a time in one 32-bit product.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    constexpr std::uint32_t kHalf = 0x00800080;
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t rb = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + kHalf) >> 8) & 0xFF00FF;
+    const std::uint32_t ag = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + kHalf) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// Two rows mixed pixel by pixel with one weight: a loop the compiler can
+// run several pixels at a time.
+void mix_rows(const std::uint32_t* __restrict upper, const std::uint32_t* __restrict lower,
+              std::uint32_t weight, std::uint32_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = mix(upper[i], lower[i], weight);
+}
+
+// For smooth scaling: the two source pixels either side of where a window
+// pixel's centre falls, and the weight of the second.
+struct Tap {
+    int first, second;
+    std::uint32_t weight;
+};
+
+Tap tap_for(int window_pixel, double scale, int source_length) {
+    const double at = (window_pixel + 0.5) / scale - 0.5;
+    if (at <= 0) return {0, 0, 0};
+    const double below = std::floor(at);
+    const int first = std::min(static_cast<int>(below), source_length - 1);
+    const int second = std::min(first + 1, source_length - 1);
+    return {first, second, static_cast<std::uint32_t>(std::lround((at - below) * 256))};
+}
+
+std::vector<std::uint32_t>& row_store(std::size_t pixels) {
+    thread_local std::vector<std::uint32_t> row;
+    if (row.size() < pixels) row.resize(pixels);
+    return row;
+}
+
+void scale_crisp(PixelBuffer source, int factor, const PixelRect& area,
+                 const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
+    const int width = area.width();
+    std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i) columns[i] = std::min((area.left + i) / factor, source.width - 1);
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * converter.bytes_per_pixel();
+    int last_row = -1;
+    for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
+        const int source_row = std::min(y / factor, source.height - 1);
+        if (source_row == last_row) {  // the same design row again: copy what was just made
+            std::memcpy(out, out - out_pitch, row_bytes);
+            continue;
+        }
+        const std::uint32_t* from = source.pixels + static_cast<std::ptrdiff_t>(source_row) * source.pitch;
+        if (factor == 1) {  // unscaled: straight from the source row
+            converter.convert(from + area.left, width, out);
+        } else {
+            for (int i = 0; i < width; ++i) row[i] = from[columns[i]];
+            converter.convert(row.data(), width, out);
+        }
+        last_row = source_row;
+    }
+}
+
+// A source row mixed across: each window column's two taps, once a row.
+struct MixedRow {
+    int source_row = -1;
+    std::vector<std::uint32_t> pixels;
+};
+
+void mix_across(const std::uint32_t* from, const std::vector<Tap>& columns, MixedRow& row, int source_row) {
+    row.pixels.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row.pixels[i] = mix(from[columns[i].first], from[columns[i].second], columns[i].weight);
+    row.source_row = source_row;
+}
+
+void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
+                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
+    const int width = area.width();
+    std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
+    thread_local std::vector<Tap> columns;
+    columns.resize(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i) columns[i] = tap_for(area.left + i, scale, source.width);
+    // Neighbouring window rows mostly share source rows: each is mixed across once.
+    thread_local MixedRow mixed[2];
+    mixed[0].source_row = mixed[1].source_row = -1;
+    const auto mixed_row = [&](int source_row) -> const std::uint32_t* {
+        for (MixedRow& kept : mixed)
+            if (kept.source_row == source_row) return kept.pixels.data();
+        MixedRow& oldest = mixed[0].source_row < mixed[1].source_row ? mixed[0] : mixed[1];
+        mix_across(source.pixels + static_cast<std::ptrdiff_t>(source_row) * source.pitch, columns, oldest,
+                   source_row);
+        return oldest.pixels.data();
+    };
+    if (scale < 1) {  // fewer window rows than source rows: mix down first, a whole row at once
+        const int first = columns.front().first, last = columns.back().second;
+        thread_local std::vector<std::uint32_t> down;
+        down.resize(static_cast<std::size_t>(last - first + 1));
+        for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
+            const Tap rows = tap_for(y, scale, source.height);
+            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
+            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
+            mix_rows(upper, lower, rows.weight, down.data(), static_cast<int>(down.size()));
+            const std::uint32_t* mixed_down = down.data() - first;
+            std::uint32_t* to = row.data();
+            for (int i = 0; i < width; ++i) {
+                const Tap& c = columns[static_cast<std::size_t>(i)];
+                to[i] = mix(mixed_down[c.first], mixed_down[c.second], c.weight);
+            }
+            converter.convert(row.data(), width, out);
+        }
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
+        const Tap rows = tap_for(y, scale, source.height);
+        const std::uint32_t* upper = mixed_row(rows.first);
+        const std::uint32_t* lower = mixed_row(rows.second);
+        mix_rows(upper, lower, rows.weight, row.data(), width);
+        converter.convert(row.data(), width, out);
+    }
+}
+
+}  // namespace
+
+PixelConverter PixelConverter::true_colour(int bytes_per_pixel, std::uint32_t red_mask,
+                                           std::uint32_t green_mask, std::uint32_t blue_mask) {
+    PixelConverter converter;
+    converter.bytes_ = bytes_per_pixel;
+    converter.copies_ = bytes_per_pixel == 4 && red_mask == 0xFF0000 && green_mask == 0xFF00 &&
+                        blue_mask == 0xFF;
+    fill_channel(converter.red_, red_mask);
+    fill_channel(converter.green_, green_mask);
+    fill_channel(converter.blue_, blue_mask);
+    return converter;
+}
+
+PixelConverter PixelConverter::colour_cube(const std::array<std::uint8_t, 216>& cube) {
+    PixelConverter converter;
+    converter.bytes_ = 1;
+    converter.indexed_ = true;
+    converter.cube_ = cube;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t level = (v * 5 + 127) / 255;  // the nearest of 0, 51, ..., 255
+        converter.red_[v] = level * 36;
+        converter.green_[v] = level * 6;
+        converter.blue_[v] = level;
+    }
+    return converter;
+}
+
+void PixelConverter::convert(const std::uint32_t* argb, int count, std::uint8_t* out) const {
+    if (copies_) {
+        std::memcpy(out, argb, static_cast<std::size_t>(count) * 4);
+        return;
+    }
+    const auto lookup = [this](std::uint32_t p) {
+        return red_[(p >> 16) & 0xFF] + green_[(p >> 8) & 0xFF] + blue_[p & 0xFF];
+    };
+    if (indexed_) {
+        for (int i = 0; i < count; ++i) out[i] = cube_[lookup(argb[i])];
+    } else if (bytes_ == 2) {
+        for (int i = 0; i < count; ++i) {
+            const auto value = static_cast<std::uint16_t>(lookup(argb[i]));
+            std::memcpy(out + 2 * i, &value, 2);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t value = lookup(argb[i]);
+            std::memcpy(out + 4 * i, &value, 4);
+        }
+    }
+}
+
+PixelRect window_area(const PixelRect& area, double scale, int window_width, int window_height) {
+    if (area.empty()) return {};
+    const int spare = scale == std::floor(scale) ? 0 : 1;
+    const auto low = [&](int v) { return static_cast<int>(std::floor((v - spare) * scale)); };
+    const auto high = [&](int v) { return static_cast<int>(std::ceil((v + spare) * scale)); };
+    return PixelRect{low(area.left), low(area.top), high(area.right), high(area.bottom)}.clipped(
+        window_width, window_height);
+}
+
+void scale_pixels(PixelBuffer source, double scale, const PixelRect& area,
+                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
+    if (area.empty() || source.width <= 0 || source.height <= 0) return;
+    if (scale == std::floor(scale) && scale >= 1)
+        scale_crisp(source, static_cast<int>(scale), area, converter, out, out_pitch);
+    else
+        scale_smooth(source, scale, area, converter, out, out_pitch);
+}
+
+}  // namespace kelmoth

@@ -1,0 +1,143 @@
+#include "scene/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kelmoth {
+namespace {
+
+// Half the width of the disc's row `rows_off` rows from its centre row: the
+// largest whole number w with w^2 + rows_off^2 <= radius^2, or -1 for a row
+// the disc does not reach.
+double half_width(double radius_squared, double rows_off) {
+    const double rest = radius_squared - rows_off * rows_off;
+    return rest < 0 ? -1 : std::floor(std::sqrt(rest));
+}
+
+// Writes `colour` over `count` pixels, eight per step: the build's
+// optimisation level does not vectorise a plain loop.
+void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
+    const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
+    std::ptrdiff_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::memcpy(pixels + i, &pair, 8);
+        std::memcpy(pixels + i + 2, &pair, 8);
+        std::memcpy(pixels + i + 4, &pair, 8);
+        std::memcpy(pixels + i + 6, &pair, 8);
+    }
+    for (; i < count; ++i) pixels[i] = colour;
+}
+
+// Writes `colour` over columns [from, to] of one row, held to [0, width).
+// Doubles, so a disc far off the buffer cannot overflow an int.
+void fill_span(std::uint32_t* row, int width, double from, double to, std::uint32_t colour) {
+    from = std::max(from, 0.0);
+    to = std::min(to, width - 1.0);
+    if (!(from <= to)) return;
+    const auto first = static_cast<std::ptrdiff_t>(from);
+    fill_pixels(row + first, static_cast<std::ptrdiff_t>(to) - first + 1, colour);
+}
+
+}  // namespace
+
+std::uint32_t argb_of(Colour colour) {
+    const auto bgr = static_cast<std::uint32_t>(colour);
+    const std::uint32_t red = bgr & 0xFF, green = (bgr >> 8) & 0xFF, blue = (bgr >> 16) & 0xFF;
+    return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+void draw_disc(PixelBuffer target, float cx, float cy, float radius, std::uint32_t outline,
+               std::uint32_t fill) {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius >= 0)) return;
+    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) return;
+    const double centre_x = std::nearbyint(double{cx});
+    const double centre_y = std::nearbyint(double{cy});
+    const double r2 = double{radius} * radius;
+    const double reach = std::floor(double{radius});  // rows above and below the centre row
+    const double top = std::max(centre_y - reach, 0.0);
+    const double bottom = std::min(centre_y + reach, target.height - 1.0);
+    // Each row needs its own half-width and those of the rows above and below
+    // it: a window of three, moved down one row at a time.
+    const auto half_width_of_row = [&](double y) { return half_width(r2, std::abs(y - centre_y)); };
+    double above = half_width_of_row(top - 1), here = half_width_of_row(top);
+    for (double y = top; y <= bottom; ++y) {
+        const double below = half_width_of_row(y + 1);
+        const double outer = here;
+        // The neighbour row further from the centre.
+        const double further = y < centre_y ? above : below;
+        above = here;
+        here = below;
+        if (outer < 0) continue;
+        // Inside the outline: pixels whose further neighbour is in the disc
+        // too, and not the row's two ends.
+        const double inner = std::min(further, outer - 1);
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        if (inner < 0) {
+            fill_span(row, target.width, centre_x - outer, centre_x + outer, outline);
+            continue;
+        }
+        fill_span(row, target.width, centre_x - outer, centre_x - inner - 1, outline);
+        fill_span(row, target.width, centre_x - inner, centre_x + inner, fill);
+        fill_span(row, target.width, centre_x + inner + 1, centre_x + outer, outline);
+    }
+}
+
+void copy_pixels(PixelBuffer dest, int x, int y, int width, int height, PixelBuffer src, int sx,
+                 int sy) {
+    // Work in 64 bits: clipping sums of ints may not fit in one.
+    std::int64_t left = 0, top = 0;  // offsets into the block that survive clipping
+    left = std::max({left, -std::int64_t{x}, -std::int64_t{sx}});
+    top = std::max({top, -std::int64_t{y}, -std::int64_t{sy}});
+    const std::int64_t right = std::min({std::int64_t{width}, std::int64_t{dest.width} - x,
+                                         std::int64_t{src.width} - sx});
+    const std::int64_t bottom = std::min({std::int64_t{height}, std::int64_t{dest.height} - y,
+                                          std::int64_t{src.height} - sy});
+    if (left >= right || top >= bottom || !dest.pixels || !src.pixels) return;
+    const auto columns = static_cast<std::size_t>(right - left);
+    const auto row_of = [](PixelBuffer buffer, std::int64_t row, std::int64_t column) {
+        return buffer.pixels + row * buffer.pitch + column;
+    };
+    // Rows in the order that an overlapping copy within one buffer needs.
+    const bool upward = dest.pixels == src.pixels && y > sy;
+    for (std::int64_t i = 0; i < bottom - top; ++i) {
+        const std::int64_t row = upward ? bottom - 1 - i : top + i;
+        std::memmove(row_of(dest, y + row, x + left), row_of(src, sy + row, sx + left),
+                     columns * sizeof(std::uint32_t));
+    }
+}
+
+void blend_picture(PixelBuffer dest, int x, int y, PixelBuffer picture, int clip_left, int clip_top,
+                   int clip_right, int clip_bottom) {
+    if (!dest.pixels || !picture.pixels) return;
+    const std::int64_t left = std::max({std::int64_t{clip_left}, std::int64_t{x}, std::int64_t{0}});
+    const std::int64_t top = std::max({std::int64_t{clip_top}, std::int64_t{y}, std::int64_t{0}});
+    const std::int64_t right = std::min({std::int64_t{clip_right}, std::int64_t{x} + picture.width,
+                                         std::int64_t{dest.width}});
+    const std::int64_t bottom = std::min({std::int64_t{clip_bottom}, std::int64_t{y} + picture.height,
+                                          std::int64_t{dest.height}});
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::uint32_t* to = dest.pixels + row * dest.pitch;
+        const std::uint32_t* from = picture.pixels + (row - y) * picture.pitch - x;
+        for (std::int64_t column = left; column < right; ++column) {
+            const std::uint32_t over = from[column];
+            const std::uint32_t alpha = over >> 24;
+            if (alpha == 0xFF) {
+                to[column] = over;
+            } else if (alpha != 0) {
+                // Each channel moves from below toward the picture's by alpha / 255, rounded.
+                std::uint32_t mixed = to[column] & 0xFF000000U;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int below = static_cast<int>((to[column] >> shift) & 0xFF);
+                    const int above = static_cast<int>((over >> shift) & 0xFF);
+                    const int value = below + ((above - below) * static_cast<int>(alpha) +
+                                               ((above >= below) ? 127 : -127)) / 255;
+                    mixed |= static_cast<std::uint32_t>(value) << shift;
+                }
+                to[column] = mixed;
+            }
+        }
+    }
+}
+
+}  // namespace kelmoth

@@ -1,0 +1,37 @@
+// The program's lines to its user and the code it ends with.
+#include "core/program_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelmoth {
+namespace {
+
+std::vector<std::string> shown;
+void show(std::string_view text) { shown.emplace_back(text); }
+
+TEST(ProgramWords, LinesStartWithTheProgramsNameAndErrorsGiveTheirNumberTwice) {
+    EXPECT_EQ(program_line("cannot start: no display"), "kelmoth: cannot start: no display");
+    ::testing::internal::CaptureStderr();
+    report(RaisedError(481, "Image3", "Invalid picture"));
+    run_handler([] { throw RaisedError(-2147024809, "Timer1", "wrong"); });
+    run_handler([] {});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "kelmoth: error 481 (0x000001E1) in Image3: Invalid picture\n"
+              "kelmoth: error -2147024809 (0x80070057) in Timer1: wrong\n");
+}
+
+TEST(ProgramWords, AFailureIsToldShownAndSetsTheExitCode) {
+    show_failures_with(show);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(failure("cannot start: out of memory"), kExitFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelmoth: cannot start: out of memory\n");
+    EXPECT_EQ(shown, std::vector<std::string>{"cannot start: out of memory"});
+    EXPECT_EQ(exit_code_now(), kExitFailed);
+    show_failures_with(nullptr);
+}
+
+}  // namespace
+}  // namespace kelmoth

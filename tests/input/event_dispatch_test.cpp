@@ -1,0 +1,226 @@
+#include "input/event_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_services.h"
+#include "tests/support/scene_fake.h"
+
+namespace kelmoth {
+namespace {
+
+using testing::FakeServices;
+using testing::SceneFake;
+
+InputEvent move(float x, float y, std::int16_t held = 0) {
+    return {.kind = InputKind::Move, .x = x, .y = y, .button = held};
+}
+InputEvent press(float x, float y, std::int16_t button = buttons::kLeft, std::int16_t shift = 0) {
+    return {.kind = InputKind::Press, .x = x, .y = y, .button = button, .shift = shift};
+}
+InputEvent release(float x, float y, std::int16_t button = buttons::kLeft) {
+    return {.kind = InputKind::Release, .x = x, .y = y, .button = button};
+}
+InputEvent of(InputKind kind, std::size_t native = 0) { return {.kind = kind, .native = native}; }
+
+std::string number(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The dispatch over a created scene, with handlers that log their calls.
+struct Dispatching : ::testing::Test {
+    SceneFake services;
+    std::vector<std::string> calls;
+    std::function<void()> in_click;  // runs inside the moon's click handler
+    EventDispatch dispatch{services, Handlers{
+        .load = [](Window) {},
+        .tick = [this](Timer timer) { calls.push_back("tick " + std::to_string(static_cast<int>(timer) + 1)); },
+        .form1_mouse_move =
+            [this](std::int16_t button, std::int16_t shift, float x, float y) {
+                calls.push_back("move " + std::to_string(button) + " " + std::to_string(shift) + " " +
+                                number(x) + " " + number(y));
+            },
+        .image3_click =
+            [this] {
+                calls.push_back("click moon");
+                if (in_click) in_click();
+            },
+        .image2_mouse_down =
+            [this](std::int16_t button, std::int16_t shift, float x, float y) {
+                calls.push_back("quit " + std::to_string(button) + " " + std::to_string(shift) + " " +
+                                number(x) + " " + number(y));
+            },
+    }};
+    Dispatching() { services.create(); }
+    // The batches' clock: each batch is read 10 ms after the one before.
+    DeadlineTimer::TimePoint now = DeadlineTimer::Clock::now();
+    void handle(std::vector<InputEvent> events, const std::function<void(std::size_t)>& native = {}) {
+        now += std::chrono::milliseconds(10);
+        dispatch.handle_batch(events, now, native);
+    }
+};
+
+TEST_F(Dispatching, AClickOnTheMoonIsALeftPressOnItAndAReleaseOnItOrQuicklyWhereItWas) {
+    // The moon starts at (0, 448), 32 x 32; a release counts within 4 px
+    // around where the moon is at the release, or, up to 300 ms after the
+    // press, around where it was at the press.
+    using std::chrono::milliseconds;
+    const struct {
+        const char* what;
+        InputEvent down;
+        float moon_moves_by;  // to the right, between press and release
+        milliseconds held;
+        InputEvent up;
+        bool hidden_before_release;
+        bool clicks;
+    } cases[] = {
+        {"on the moon", press(16, 460), 0, milliseconds(50), release(16, 460), false, true},
+        {"released 3 px past its edge", press(16, 460), 0, milliseconds(50), release(34.5f, 460), false, true},
+        {"released 5 px past its edge", press(16, 460), 0, milliseconds(50), release(36.5f, 460), false, false},
+        {"released on the moon that moved on", press(1, 460), 6, milliseconds(50), release(37, 460), false, true},
+        {"released on the moon, held long", press(16, 460), 40, milliseconds(2000), release(60, 460), false, true},
+        {"released quickly where it was pressed", press(1, 460), 8, milliseconds(300), release(1, 460), false, true},
+        {"released where it was pressed, held long", press(1, 460), 8, milliseconds(310), release(1, 460), false,
+         false},
+        {"held while it drifted away, released on the sky", press(16, 460), 42, milliseconds(2000),
+         release(16, 460), false, false},
+        {"right button", press(16, 460, buttons::kRight), 0, milliseconds(50), release(16, 460, buttons::kRight),
+         false, false},
+        {"pressed off the moon", press(60, 460), 0, milliseconds(50), release(16, 460), false, false},
+        {"pressed 3 px off the moon", press(34.5f, 460), 0, milliseconds(50), release(16, 460), false, false},
+        {"hidden before the release", press(16, 460), 0, milliseconds(50), release(16, 460), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.move(Control::Image3, 0, 448);
+        services.set_visible(Control::Image3, true);
+        calls.clear();
+        const auto pressed = now;
+        dispatch.handle_batch(std::vector<InputEvent>{c.down}, pressed);
+        services.move(Control::Image3, c.moon_moves_by, 448);
+        if (c.hidden_before_release) services.set_visible(Control::Image3, false);
+        dispatch.handle_batch(std::vector<InputEvent>{c.up}, pressed + c.held);
+        EXPECT_EQ(calls, c.clicks ? std::vector<std::string>{"click moon"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Dispatching, AReleaseWithoutAPressOnTheMoonClicksNothingAndAPressCountsOnce) {
+    handle({release(16, 460)});
+    handle({press(16, 460), release(16, 460), release(16, 460)});
+    EXPECT_EQ(calls, std::vector<std::string>{"click moon"});
+}
+
+TEST_F(Dispatching, APressOnTheQuitButtonReachesItsHandlerWithThePlaceOnTheButton) {
+    handle({press(770, 580, buttons::kRight, shift_keys::kCtrl), press(763, 563, buttons::kMiddle)});
+    EXPECT_EQ(calls, (std::vector<std::string>{"quit 2 2 7 17", "quit 4 0 0 0"}));
+}
+
+TEST_F(Dispatching, PressesOnTheBareSceneOrTheLabelDoNothing) {
+    handle({press(400, 100), press(350, 265), release(400, 100)});
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatching, MovesReachFormOneOnlyOverTheBareScene) {
+    handle({move(100.5f, 200, buttons::kLeft), of(InputKind::Native)});
+    handle({move(770, 570), of(InputKind::Native)});  // over the quit button
+    handle({move(10, 460), of(InputKind::Native)});   // over the moon
+    handle({move(350, 265), of(InputKind::Native)});  // over the label
+    EXPECT_EQ(calls, std::vector<std::string>{"move 1 0 100.5 200"});
+}
+
+TEST_F(Dispatching, AMoveOverFormOneBeforeMovesOntoAControlStillReachesIt) {
+    // The comet's target is the last point over the bare scene, however
+    // quickly the pointer goes on to the quit button or the moon.
+    handle({move(600, 500), move(700, 560), move(770, 570), move(775, 575)});
+    handle({move(40, 420), move(10, 460), move(400, 100), move(12, 462)});  // in and out of the moon
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 0 0 700 560", "move 0 0 40 420", "move 0 0 400 100"}));
+}
+
+TEST_F(Dispatching, OnlyTheLastMoveOfARunReachesFormOneAndOtherEventsBreakTheRun) {
+    std::vector<std::size_t> natives;
+    handle({move(1, 1), move(2, 2), of(InputKind::PointerOther), move(3, 3), of(InputKind::Native, 7),
+            move(4, 4), of(InputKind::Leave), move(5, 5)},
+           [&](std::size_t index) { natives.push_back(index); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 0 0 3 3", "move 0 0 5 5"}));
+    EXPECT_EQ(natives, std::vector<std::size_t>{7});
+}
+
+TEST_F(Dispatching, ThePointerShowsTheHandOverTheButtonsAndTheArrowOnceItLeaves) {
+    handle({move(770, 570)});
+    EXPECT_EQ(services.scene().pointer_choice(true), PointerChoice::Hand);
+    handle({move(400, 100)});
+    EXPECT_EQ(services.scene().pointer_choice(true), PointerChoice::Custom);
+    EXPECT_EQ(services.scene().pointer_choice(false), PointerChoice::Arrow);
+    handle({move(10, 460), of(InputKind::Leave)});
+    EXPECT_EQ(services.scene().pointer_choice(true), PointerChoice::Arrow);
+    EXPECT_GE(services.pointer_shows, 3);
+}
+
+TEST_F(Dispatching, EscapeIsALeftPressOnTheQuitButtonAndACloseEndsTheProgramThere) {
+    handle({of(InputKind::QuitKey), of(InputKind::Close), of(InputKind::QuitKey), press(770, 580)});
+    EXPECT_EQ(calls, std::vector<std::string>{"quit 1 0 0 0"});
+    EXPECT_TRUE(services.ended());
+    EXPECT_TRUE(services.windows_closed);
+}
+
+TEST_F(Dispatching, AnErrorEscapingAHandlerOrTheWindowSystemsOwnEventIsReportedAndTheNextEventsStillRun) {
+    in_click = [] { throw RaisedError(5, "Image3_Click", "the window system refused"); };
+    const auto screen_change = [](std::size_t) { throw RaisedError(5, "Form2", "no monitor"); };
+    ::testing::internal::CaptureStderr();
+    handle({press(16, 460), release(16, 460), of(InputKind::Native), press(770, 580)}, screen_change);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+              "kelmoth: error 5 (0x00000005) in Image3_Click: the window system refused\n"
+              "kelmoth: error 5 (0x00000005) in Form2: no monitor\n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"click moon", "quit 1 0 7 17"}));
+}
+
+TEST_F(Dispatching, TimersFireWhenDueInTheirOrderAndTheWaitIsRoundedUp) {
+    using namespace std::chrono;
+    // Created, the orbit timer runs alone: 50 ms from its start.
+    const auto start = services.timer(Timer::Timer2).deadline() - milliseconds(50);
+    EXPECT_EQ(dispatch.milliseconds_to_next_deadline(start + microseconds(100)), 50);
+    EXPECT_EQ(dispatch.milliseconds_to_next_deadline(start + milliseconds(60)), 0);
+    dispatch.fire_due_timers(start + microseconds(49'999));
+    EXPECT_TRUE(calls.empty());
+    services.set_timer_enabled(Timer::Timer1, true);
+    services.set_timer_enabled(Timer::Timer3, true);
+    const auto all_due = std::max({services.timer(Timer::Timer1).deadline(), services.timer(Timer::Timer2).deadline(),
+                                   services.timer(Timer::Timer3).deadline()});
+    dispatch.fire_due_timers(all_due);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tick 1", "tick 2", "tick 3"}));
+
+    for (Timer timer : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) services.set_timer_enabled(timer, false);
+    EXPECT_EQ(dispatch.milliseconds_to_next_deadline(start), std::nullopt);
+}
+
+TEST_F(Dispatching, NoTimerFiresOnceTheProgramHasEnded) {
+    const auto late = services.timer(Timer::Timer2).deadline() + std::chrono::seconds(1);
+    services.end_program();
+    dispatch.fire_due_timers(late);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(dispatch.milliseconds_to_next_deadline(late), std::nullopt);
+}
+
+// The real handlers, bound to the recording fake: the quit key plays the
+// quit cue and ends the program, the way a press on the quit button does.
+TEST(BoundHandlers, TheQuitKeyRunsTheQuitButtonsHandler) {
+    Form1 form;
+    FakeServices fake;
+    SceneFake scene;
+    scene.create();
+    EventDispatch dispatch(scene, bind_handlers(form, fake));
+    dispatch.handle_batch(std::vector<InputEvent>{{.kind = InputKind::QuitKey}}, DeadlineTimer::Clock::now());
+    EXPECT_EQ(fake.sounds, std::vector<std::vector<std::uint8_t>>{fake.custom_resources[102]});
+    EXPECT_TRUE(fake.ended);
+}
+
+}  // namespace
+}  // namespace kelmoth

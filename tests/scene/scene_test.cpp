@@ -1,0 +1,104 @@
+#include "scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scene_fake.h"
+
+namespace kelmoth {
+namespace {
+
+using testing::SceneFake;
+
+constexpr std::uint32_t kNavy = 0xFF000066;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+std::uint32_t pixel(const PixelImage& image, int x, int y) {
+    return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+}
+
+// A frame as the program draws it: the background copied over the canvas,
+// then the chain's discs.
+void frame(SceneFake& scene, float x, float y) {
+    scene.bit_blt(scene.device_context(Drawable::Form1), 0, 0, 800, 600,
+                  scene.device_context(Drawable::PicGrande), 0, 0, kSrcCopy);
+    scene.set_fore_colour(Window::Form1, 0x0000FF);
+    scene.set_fill_colour(Window::Form1, 0x00FF00);
+    scene.draw_circle(Window::Form1, x, y, 5);
+}
+
+TEST(Scene, AFrameChangesOnlyWhereTheDiscsWereAndAreNow) {
+    SceneFake scene;
+    scene.create(kNavy);
+    EXPECT_EQ(scene.scene().take_changed().width(), 800) << "all of a new scene shows";
+    frame(scene, 100, 100);
+    EXPECT_EQ(scene.scene().take_changed().width(), 800) << "the first copy covers a black canvas";
+    frame(scene, 300, 200);
+    const PixelRect changed = scene.scene().take_changed();
+    EXPECT_EQ(changed.left, 94);   // the last disc, with a pixel to spare
+    EXPECT_EQ(changed.top, 94);
+    EXPECT_EQ(changed.right, 307);  // and the new one
+    EXPECT_EQ(changed.bottom, 207);
+
+    PixelImage shown(800, 600);
+    scene.scene().compose(shown.view(), changed);
+    EXPECT_EQ(pixel(shown, 100, 100), kNavy) << "the old disc is gone";
+    EXPECT_EQ(pixel(shown, 300, 200), 0xFF00FF00) << "the new disc's inside";
+    EXPECT_EQ(pixel(shown, 295, 200), 0xFFFF0000) << "its outline";
+}
+
+TEST(Scene, ControlsShowOverTheCanvasWhileVisibleAndMovingOneRepaintsBothPlaces) {
+    SceneFake scene;
+    scene.create(kNavy);
+    scene.scene().take_changed();
+    scene.move(Control::Image3, 100.5f, 400);  // ties to even: on pixel 100
+    const PixelRect moved = scene.scene().take_changed();
+    EXPECT_EQ(moved.left, 0);
+    EXPECT_EQ(moved.right, 132);
+    EXPECT_EQ(moved.top, 400);
+    EXPECT_EQ(moved.bottom, 480);
+
+    PixelImage shown(800, 600);
+    scene.scene().compose(shown.view(), {0, 0, 800, 600});
+    EXPECT_EQ(pixel(shown, 100, 400), 0xFFFFFFFF) << "the moon";
+    EXPECT_EQ(pixel(shown, 99, 400), kBlack) << "the canvas beside it";
+    EXPECT_EQ(pixel(shown, 16, 460), kBlack) << "where the moon was";
+
+    scene.set_visible(Control::Image3, false);
+    EXPECT_EQ(scene.scene().take_changed().left, 100);
+    scene.scene().compose(shown.view(), {0, 0, 800, 600});
+    EXPECT_EQ(pixel(shown, 100, 400), kBlack);
+    scene.move(Control::Image3, 200, 400);
+    EXPECT_TRUE(scene.scene().take_changed().empty()) << "a hidden control moves unseen";
+}
+
+TEST(BlendPicture, MixesEachChannelByAlphaRoundedAndKeepsTheTargetOpaque) {
+    const struct {
+        std::uint32_t below, over, mixed;
+    } cases[] = {
+        {0xFF000000, 0x00FFFFFF, 0xFF000000},  // transparent: nothing changes
+        {0xFF000000, 0xFF123456, 0xFF123456},  // opaque: the picture's pixel
+        {0xFF000000, 0x80FFFFFF, 0xFF808080},  // half: 255 * 128 / 255
+        {0xFFFFFFFF, 0x80000000, 0xFF7F7F7F},
+        {0xFF204060, 0x40C0FFFF, 0xFF487088},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t target = c.below;
+        std::uint32_t picture = c.over;
+        blend_picture({&target, 1, 1, 1}, 0, 0, {&picture, 1, 1, 1}, 0, 0, 1, 1);
+        EXPECT_EQ(target, c.mixed) << std::hex << c.below << " under " << c.over;
+    }
+}
+
+TEST(BlendPicture, StaysInsideTheClipAndTheTarget) {
+    PixelImage target(4, 4, kBlack);
+    const PixelImage picture(4, 4, 0xFFFFFFFF);
+    blend_picture(target.view(), 2, -1, picture.view(), 0, 0, 3, 4);
+    int white = 0;
+    for (std::uint32_t p : target.pixels) white += p == 0xFFFFFFFF;
+    EXPECT_EQ(white, 3);  // column 2, rows 0 to 2
+    EXPECT_EQ(pixel(target, 2, 2), 0xFFFFFFFF);
+    EXPECT_EQ(pixel(target, 3, 0), kBlack);
+}
+
+}  // namespace
+}  // namespace kelmoth
