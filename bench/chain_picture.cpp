@@ -1,5 +1,5 @@
-// Renders frames of a seeded comet chasing a scripted pointer path over a
-// plain dark background, as PNG files, to look at the chain's drawing:
+// Renders frames of a seeded comet chasing a scripted pointer path over the
+// program's own scene, as PNG files, to look at the chain's drawing:
 //   bench_chain_picture [output directory]   (default: the working directory)
 // Writes chain_tick_005.png (the comet leaving the top-left corner, where
 // every link starts), chain_tick_040.png and chain_tick_091.png (the last
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/pixel_services.h"
+#include "bench/scene_program.h"
 #include "chain/pointer_tracking.h"
 #include "chain/seed_chain.h"
 #include "chain/step_chain.h"
@@ -90,11 +90,10 @@ bool write_png(const std::string& path, PixelBuffer image) {
 
 int main(int argc, char** argv) {
     const std::string directory = argc > 1 ? argv[1] : ".";
-    bench::PixelServices services;
-    std::fill(services.background.store.begin(), services.background.store.end(), 0xFF101828u);
-
-    Form1 form;
-    form.Chain.assign(kChainLength, ChainLink{});
+    bench::SceneProgram program;
+    program.platform.keep_frames = true;
+    Form1& form = program.form;
+    ProgramServices& services = program.services;
     SeedChain(form, services);
     form.Tracking = true;
 
@@ -105,10 +104,11 @@ int main(int argc, char** argv) {
         const float y = static_cast<float>(260 + 170 * std::sin(2 * t));
         Form1_MouseMove(form, services, 0, 0, x, y);
         Timer1_Tick(form, services);
+        services.present();
         if (tick == 5 || tick == 40 || tick == 91) {
             char name[32];
             std::snprintf(name, sizeof name, "/chain_tick_%03d.png", tick);
-            if (!write_png(directory + name, services.form1.view())) {
+            if (!write_png(directory + name, program.platform.shown.view())) {
                 std::fprintf(stderr, "cannot write %s%s\n", directory.c_str(), name);
                 return 1;
             }

@@ -1,5 +1,6 @@
-// What one frame costs: the 800 x 600 background copy and the seeded chain's
-// 31 steps and discs (Timer1_Tick against pixel buffers), compared with one
+// What one frame costs on the program's own scene: the pointer's move, the
+// 800 x 600 background copy and the seeded chain's 31 steps and discs
+// (Timer1_Tick), and composing what changed for the window, compared with one
 // plain memcpy of 800 x 600 x 4 bytes timed in the same run. Goal: a frame
 // costs no more than two such copies.
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/pixel_services.h"
+#include "bench/scene_program.h"
 #include "chain/pointer_tracking.h"
 #include "chain/seed_chain.h"
 #include "chain/step_chain.h"
@@ -34,20 +35,16 @@ double median_ns(int rounds, int per_round, Work&& work) {
 }  // namespace
 
 int main() {
-    bench::PixelServices services;
-    for (std::size_t i = 0; i < services.background.store.size(); ++i)
-        services.background.store[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
-
-    Form1 form;
-    form.Chain.assign(kChainLength, ChainLink{});
+    bench::SceneProgram program;
+    Form1& form = program.form;
+    ProgramServices& services = program.services;
     form.Tracking = true;
     SeedChain(form, services);
 
-    bench::Pixels from, to;
-    std::memcpy(from.store.data(), services.background.store.data(), from.store.size() * 4);
+    PixelImage from(800, 600, 0xFF102030), to(800, 600);
     const auto plain_copy = [&](int) {
-        std::memcpy(to.store.data(), from.store.data(), to.store.size() * sizeof(std::uint32_t));
-        asm volatile("" ::"r"(to.store.data()) : "memory");  // keep the copy
+        std::memcpy(to.pixels.data(), from.pixels.data(), to.pixels.size() * sizeof(std::uint32_t));
+        asm volatile("" ::"r"(to.pixels.data()) : "memory");  // keep the copy
     };
     // The pointer circles the scene so the comet is spread out as in a run.
     const auto frame = [&](int i) {
@@ -55,10 +52,12 @@ int main() {
         Form1_MouseMove(form, services, 0, 0, static_cast<float>(400 + 300 * std::cos(angle)),
                         static_cast<float>(250 + 200 * std::sin(angle)));
         Timer1_Tick(form, services);
+        services.present();
     };
 
     const auto block_copy = [&](int) {
-        copy_pixels(services.form1.view(), 0, 0, 800, 600, services.background.view(), 0, 0);
+        services.bit_blt(services.device_context(Drawable::Form1), 0, 0, 800, 600,
+                         services.device_context(Drawable::PicGrande), 0, 0, kSrcCopy);
     };
     const auto step = [&](int) { StepChain(form, services, -1); };
 
@@ -70,7 +69,7 @@ int main() {
         step_ns = median_ns(15, 200, step);
     }
     std::printf("plain 800x600x4 memcpy: %8.1f us\n", copy_ns / 1000);
-    std::printf("frame (copy + 31 discs): %8.1f us\n", frame_ns / 1000);
+    std::printf("frame (copy, discs, compose): %3.1f us\n", frame_ns / 1000);
     std::printf("  of which block copy:   %8.1f us\n", block_ns / 1000);
     std::printf("  of which chain step:   %8.1f us\n", step_ns / 1000);
     std::printf("frame / memcpy ratio:    %8.2f  (goal: at most 2)\n", frame_ns / copy_ns);

@@ -37,7 +37,7 @@ TEST(PointerTracking, HoldsTheTargetAtTheMountainLineAndSwitchesPointers) {
         Form1_MouseMove(scene.form, scene.services, 1, 0, move.x, move.y);
         const std::string where = "move to (" + std::to_string(move.x) + ", " + std::to_string(move.y) + ")";
         EXPECT_EQ(scene.services.log, move.calls) << where;
-        EXPECT_EQ(scene.services.pointer_style, move.style) << where;
+        EXPECT_EQ(scene.services.pointer_style(), move.style) << where;
         EXPECT_EQ(scene.link(0).TargetX, move.target_x) << where;
         EXPECT_EQ(scene.link(0).TargetY, move.target_y) << where;
     }

@@ -11,7 +11,7 @@ using testing::FakeServices;
 
 struct Started {
     Form1 form;
-    FakeServices services;
+    FakeServices services{FakeServices::Unstarted{}};
     Started() {
         services.on_load = [this](Window window) {
             if (window == Window::Form2) Form2_Load(services);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "tests/support/fake_services.h"
-#include "tests/support/scene_fake.h"
+#include "program/program_services.h"
+#include "tests/support/recording_platform.h"
 
 namespace kelmoth {
 namespace {
 
 using testing::FakeServices;
-using testing::SceneFake;
+using testing::RecordingPlatform;
 
 InputEvent move(float x, float y, std::int16_t held = 0) {
     return {.kind = InputKind::Move, .x = x, .y = y, .button = held};
@@ -36,7 +37,8 @@ std::string number(float value) {
 
 // The dispatch over a created scene, with handlers that log their calls.
 struct Dispatching : ::testing::Test {
-    SceneFake services;
+    RecordingPlatform platform;
+    ProgramServices services{platform};
     std::vector<std::string> calls;
     std::function<void()> in_click;  // runs inside the moon's click handler
     EventDispatch dispatch{services, Handlers{
@@ -58,7 +60,10 @@ struct Dispatching : ::testing::Test {
                                 number(x) + " " + number(y));
             },
     }};
-    Dispatching() { services.create(); }
+    Dispatching() {
+        services.start();
+        services.show_window(Window::Form1);  // Form1's scene; the handlers above see no load
+    }
     // The batches' clock: each batch is read 10 ms after the one before.
     DeadlineTimer::TimePoint now = DeadlineTimer::Clock::now();
     void handle(std::vector<InputEvent> events, const std::function<void(std::size_t)>& native = {}) {
@@ -160,14 +165,19 @@ TEST_F(Dispatching, ThePointerShowsTheHandOverTheButtonsAndTheArrowOnceItLeaves)
     EXPECT_EQ(services.scene().pointer_choice(false), PointerChoice::Arrow);
     handle({move(10, 460), of(InputKind::Leave)});
     EXPECT_EQ(services.scene().pointer_choice(true), PointerChoice::Arrow);
-    EXPECT_GE(services.pointer_shows, 3);
+    // The hand over the quit button, the arrow over the sky, the hand over
+    // the moon (at its start, 0,448), the arrow once the pointer leaves.
+    EXPECT_EQ(platform.calls("set_pointer"),
+              (std::vector<std::string>{"set_pointer 32x32 at 5,0", "set_pointer arrow", "set_pointer 32x32 at 5,0",
+                                        "set_pointer arrow"}))
+        << "the platform is asked only when the pointer changes";
 }
 
 TEST_F(Dispatching, EscapeIsALeftPressOnTheQuitButtonAndACloseEndsTheProgramThere) {
     handle({of(InputKind::QuitKey), of(InputKind::Close), of(InputKind::QuitKey), press(770, 580)});
     EXPECT_EQ(calls, std::vector<std::string>{"quit 1 0 0 0"});
     EXPECT_TRUE(services.ended());
-    EXPECT_TRUE(services.windows_closed);
+    EXPECT_EQ(platform.calls("close_windows").size(), 1U);
 }
 
 TEST_F(Dispatching, AnErrorEscapingAHandlerOrTheWindowSystemsOwnEventIsReportedAndTheNextEventsStillRun) {
@@ -214,12 +224,10 @@ TEST_F(Dispatching, NoTimerFiresOnceTheProgramHasEnded) {
 TEST(BoundHandlers, TheQuitKeyRunsTheQuitButtonsHandler) {
     Form1 form;
     FakeServices fake;
-    SceneFake scene;
-    scene.create();
-    EventDispatch dispatch(scene, bind_handlers(form, fake));
+    EventDispatch dispatch(fake.program(), bind_handlers(form, fake));
     dispatch.handle_batch(std::vector<InputEvent>{{.kind = InputKind::QuitKey}}, DeadlineTimer::Clock::now());
-    EXPECT_EQ(fake.sounds, std::vector<std::vector<std::uint8_t>>{fake.custom_resources[102]});
-    EXPECT_TRUE(fake.ended);
+    EXPECT_EQ(fake.sounds, std::vector<std::vector<std::uint8_t>>{fake.resource(102)});
+    EXPECT_TRUE(fake.ended());
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct Orbiting {
     void tick(int count = 1) {
         for (int i = 0; i < count; ++i) Timer2_Tick(form, services);
     }
-    float moon_left() { return services.left_of[Control::Image3]; }
-    float moon_top() { return services.top_of[Control::Image3]; }
+    float moon_left() { return services.left_of(Control::Image3); }
+    float moon_top() { return services.top_of(Control::Image3); }
 };
 
 struct Reference {
@@ -132,11 +132,12 @@ TEST(MoonOrbit, ResetsOnlyWhenThePhaseIsStrictlyAboveSixty) {
 
 TEST(MoonOrbit, MovesTheMoonOnEveryTickEvenWhileItIsHidden) {
     Orbiting orbit;
-    orbit.services.visible[Control::Image3] = false;
+    orbit.services.set_visible(Control::Image3, false);
+    orbit.services.log.clear();
     orbit.tick(3);
     EXPECT_EQ(orbit.services.calls("move Image3").size(), 3u);
     EXPECT_EQ(orbit.services.log.size(), 3u) << "a tick does nothing but move the moon";
-    EXPECT_FALSE(orbit.services.visible[Control::Image3]) << "the orbit never shows the moon";
+    EXPECT_FALSE(orbit.services.shown(Control::Image3)) << "the orbit never shows the moon";
 }
 
 TEST(MoonOrbit, AFailingMoveLeavesTheNewValuesStored) {

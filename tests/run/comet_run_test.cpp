@@ -57,13 +57,13 @@ struct Scene {
     void quit(std::int16_t button = 1) { Image2_MouseDown(form, services, button, 0, 12.5f, 3.0f); }
     RunState state() {
         return {form.Chain[0].Follows == -1,
-                services.visible[Control::Image3],
-                services.visible[Control::Label1],
-                services.timer_on[Timer::Timer1],
-                services.timer_on[Timer::Timer3],
+                services.shown(Control::Image3),
+                services.shown(Control::Label1),
+                services.timer_on(Timer::Timer1),
+                services.timer_on(Timer::Timer3),
                 form.Tracking,
                 form.RunTicks,
-                static_cast<int>(services.pointer_style),
+                static_cast<int>(services.pointer_style()),
                 static_cast<int>(services.sound_flags.size())};
     }
     // Calls made since `from` log lines.
@@ -89,7 +89,7 @@ TEST(RunStart, TakesItsStepsInOrder) {
                                       "play_sound 7",
                                   }));
     EXPECT_EQ(scene.state(), Running(0));
-    EXPECT_EQ(scene.services.sounds.at(0), scene.services.custom_resources[101]) << "the start cue";
+    EXPECT_EQ(scene.services.sounds.at(0), scene.services.resource(101)) << "the start cue";
     EXPECT_EQ(scene.form.Chain[1].Radius, 29.0f) << "the chain is seeded";
     EXPECT_EQ(scene.services.pictures_alive(), 1) << "only the moon pointer, held by Form1";
 }
@@ -170,7 +170,7 @@ TEST(RunEnd, TakesItsStepsInOrderOnTheNinetyFirstTick) {
                                              "set_timer_enabled Timer3 false",
                                          }));
     EXPECT_EQ(scene.state(), kIdleAfterARun);
-    EXPECT_EQ(scene.services.sounds.at(1), scene.services.custom_resources[102]) << "the end cue";
+    EXPECT_EQ(scene.services.sounds.at(1), scene.services.resource(102)) << "the end cue";
     EXPECT_EQ(scene.services.clears, 1);
 }
 
@@ -190,8 +190,7 @@ TEST(RunEnd, AimsTheHeadAtFifteenTimesTheMoonsCornerMovedBy40) {
     for (const Case& c : cases) {
         Scene scene;
         scene.click();
-        scene.services.left_of[Control::Image3] = c.left;
-        scene.services.top_of[Control::Image3] = c.top;
+        scene.services.place(Control::Image3, c.left, c.top);
         scene.tick(91);
         const ChainLink& head = scene.form.Chain[0];
         EXPECT_EQ(head.TargetX, c.target_x) << "moon at (" << c.left << ", " << c.top << ")";
@@ -221,8 +220,7 @@ TEST(RunEnd, AFailingStepStopsItThere) {
         Scene scene;
         scene.click();
         scene.tick(90);
-        scene.services.left_of[Control::Image3] = 384;
-        scene.services.top_of[Control::Image3] = 30;
+        scene.services.place(Control::Image3, 384, 30);
         scene.services.failing = {row.failing};
         EXPECT_THROW(scene.tick(), RaisedError);
         EXPECT_EQ(scene.services.log.back(), row.stops_at);
@@ -277,7 +275,7 @@ TEST(RunControl, EveryEventLeavesTheSceneInOneOfItsTwoStates) {
                             now.run_ticks == 0 && (!ran_before || now.pointer_style == 0))
                     << "not Idle: " << now;
             }
-            EXPECT_TRUE(scene.services.timer_on[Timer::Timer2]) << "the orbit runs in both states";
+            EXPECT_TRUE(scene.services.timer_on(Timer::Timer2)) << "the orbit runs in both states";
             if (!running && step.event == Event::RunTick) ran_before = true;
         }
     }
@@ -297,10 +295,13 @@ TEST(Quit, PlaysTheQuitCueThenEndsTheProgramForAnyButtonInEitherState) {
         const std::size_t from = scene.services.log.size();
         scene.quit(c.button);
         EXPECT_EQ(scene.calls_since(from), (Log{"load_resource_bytes CUSTOM 102", "play_sound 7", "end_program"}));
-        EXPECT_EQ(scene.services.sounds.back(), scene.services.custom_resources[102]);
-        EXPECT_TRUE(scene.services.ended);
+        EXPECT_EQ(scene.services.sounds.back(), scene.services.resource(102));
+        EXPECT_TRUE(scene.services.ended());
         RunState after = scene.state();
         --after.cues;
+        EXPECT_FALSE(after.timer1 || after.timer3) << "an ended program's timers tick no more";
+        after.timer1 = before.timer1;
+        after.timer3 = before.timer3;
         EXPECT_EQ(after, before) << "quitting changes nothing else";
     }
 }
@@ -309,12 +310,12 @@ TEST(Quit, ASilentPlayerStillEndsTheProgramAndAMissingClipStopsTheQuit) {
     Scene silent;
     silent.services.failing = {"play_sound"};
     silent.quit();
-    EXPECT_TRUE(silent.services.ended);
+    EXPECT_TRUE(silent.services.ended());
 
     Scene missing;
-    missing.services.custom_resources.erase(102);
+    missing.services.missing_resources = {102};
     EXPECT_THROW(missing.quit(), RaisedError);
-    EXPECT_FALSE(missing.services.ended);
+    EXPECT_FALSE(missing.services.ended());
     EXPECT_TRUE(missing.services.calls("end_program").empty());
 }
 

@@ -36,9 +36,9 @@ Bytes Clip(std::uint8_t tag) {
 
 TEST(PlayCue, LoadsTheClipAfreshEachTimeAndPlaysItFromMemoryWithoutWaiting) {
     PlayerWatch services;
-    services.custom_resources[101] = Clip(1);
+    services.replaced_resources[101] = Clip(1);
     PlayCue(services, 101);
-    services.custom_resources[101] = Clip(50);  // a reload sees the resource as it is now
+    services.replaced_resources[101] = Clip(50);  // a reload sees the resource as it is now
     PlayCue(services, 101);
     PlayCue(services, 102);
 
@@ -49,13 +49,13 @@ TEST(PlayCue, LoadsTheClipAfreshEachTimeAndPlaysItFromMemoryWithoutWaiting) {
     EXPECT_EQ(services.sound_flags, (std::vector<std::uint32_t>{7, 7, 7}));
     EXPECT_EQ(services.sounds[0], Clip(1)) << "the whole clip, as stored";
     EXPECT_EQ(services.sounds[1], Clip(50));
-    EXPECT_EQ(services.sounds[2], services.custom_resources[102]);
+    EXPECT_EQ(services.sounds[2], services.resource(102));
 }
 
 TEST(PlayCue, KeepsTheLatestClipValidAfterReturningUntilTheNextCue) {
     PlayerWatch services;
-    services.custom_resources[101] = Clip(1);
-    services.custom_resources[102] = Clip(100);
+    services.replaced_resources[101] = Clip(1);
+    services.replaced_resources[102] = Clip(100);
 
     PlayCue(services, 101);
     Bytes churn(64, 0xEE);  // reuse of a freed block would overwrite the clip
@@ -75,7 +75,7 @@ TEST(PlayCue, APlayerThatCannotPlayIsIgnored) {
 
 TEST(PlayCue, AMissingClipRaisesAndNothingSounds) {
     FakeServices services;
-    services.custom_resources.erase(101);
+    services.missing_resources = {101};
     try {
         PlayCue(services, 101);
         FAIL() << "expected RaisedError for a missing resource";

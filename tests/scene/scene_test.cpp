@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/scene_fake.h"
 
 namespace kelmoth {
 namespace {
-
-using testing::SceneFake;
 
 constexpr std::uint32_t kNavy = 0xFF000066;
 constexpr std::uint32_t kBlack = 0xFF000000;
@@ -16,59 +13,68 @@ std::uint32_t pixel(const PixelImage& image, int x, int y) {
     return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
 }
 
+// A scene with plain pictures of the design's sizes: the background a flat
+// navy, the controls opaque white.
+Scene plain_scene() {
+    Scene scene;
+    scene.create({.background = PixelImage(800, 600, kNavy),
+                  .quit = PixelImage(32, 32, 0xFFFFFFFF),
+                  .moon = PixelImage(32, 32, 0xFFFFFFFF),
+                  .caption = PixelImage(111, 18, 0xFFFFFFFF)});
+    return scene;
+}
+
 // A frame as the program draws it: the background copied over the canvas,
 // then the chain's discs.
-void frame(SceneFake& scene, float x, float y) {
-    scene.bit_blt(scene.device_context(Drawable::Form1), 0, 0, 800, 600,
-                  scene.device_context(Drawable::PicGrande), 0, 0, kSrcCopy);
-    scene.set_fore_colour(Window::Form1, 0x0000FF);
-    scene.set_fill_colour(Window::Form1, 0x00FF00);
-    scene.draw_circle(Window::Form1, x, y, 5);
+void frame(Scene& scene, float x, float y) {
+    scene.bit_blt(Scene::context_of(Drawable::Form1), 0, 0, 800, 600, Scene::context_of(Drawable::PicGrande), 0,
+                  0, kSrcCopy);
+    scene.set_fore_colour(0x0000FF);
+    scene.set_fill_colour(0x00FF00);
+    scene.draw_circle(x, y, 5);
 }
 
 TEST(Scene, AFrameChangesOnlyWhereTheDiscsWereAndAreNow) {
-    SceneFake scene;
-    scene.create(kNavy);
-    EXPECT_EQ(scene.scene().take_changed().width(), 800) << "all of a new scene shows";
+    Scene scene = plain_scene();
+    EXPECT_EQ(scene.take_changed().width(), 800) << "all of a new scene shows";
     frame(scene, 100, 100);
-    EXPECT_EQ(scene.scene().take_changed().width(), 800) << "the first copy covers a black canvas";
+    EXPECT_EQ(scene.take_changed().width(), 800) << "the first copy covers a black canvas";
     frame(scene, 300, 200);
-    const PixelRect changed = scene.scene().take_changed();
+    const PixelRect changed = scene.take_changed();
     EXPECT_EQ(changed.left, 94);   // the last disc, with a pixel to spare
     EXPECT_EQ(changed.top, 94);
     EXPECT_EQ(changed.right, 307);  // and the new one
     EXPECT_EQ(changed.bottom, 207);
 
     PixelImage shown(800, 600);
-    scene.scene().compose(shown.view(), changed);
+    scene.compose(shown.view(), changed);
     EXPECT_EQ(pixel(shown, 100, 100), kNavy) << "the old disc is gone";
     EXPECT_EQ(pixel(shown, 300, 200), 0xFF00FF00) << "the new disc's inside";
     EXPECT_EQ(pixel(shown, 295, 200), 0xFFFF0000) << "its outline";
 }
 
 TEST(Scene, ControlsShowOverTheCanvasWhileVisibleAndMovingOneRepaintsBothPlaces) {
-    SceneFake scene;
-    scene.create(kNavy);
-    scene.scene().take_changed();
+    Scene scene = plain_scene();
+    scene.take_changed();
     scene.move(Control::Image3, 100.5f, 400);  // ties to even: on pixel 100
-    const PixelRect moved = scene.scene().take_changed();
+    const PixelRect moved = scene.take_changed();
     EXPECT_EQ(moved.left, 0);
     EXPECT_EQ(moved.right, 132);
     EXPECT_EQ(moved.top, 400);
     EXPECT_EQ(moved.bottom, 480);
 
     PixelImage shown(800, 600);
-    scene.scene().compose(shown.view(), {0, 0, 800, 600});
+    scene.compose(shown.view(), {0, 0, 800, 600});
     EXPECT_EQ(pixel(shown, 100, 400), 0xFFFFFFFF) << "the moon";
     EXPECT_EQ(pixel(shown, 99, 400), kBlack) << "the canvas beside it";
     EXPECT_EQ(pixel(shown, 16, 460), kBlack) << "where the moon was";
 
     scene.set_visible(Control::Image3, false);
-    EXPECT_EQ(scene.scene().take_changed().left, 100);
-    scene.scene().compose(shown.view(), {0, 0, 800, 600});
+    EXPECT_EQ(scene.take_changed().left, 100);
+    scene.compose(shown.view(), {0, 0, 800, 600});
     EXPECT_EQ(pixel(shown, 100, 400), kBlack);
     scene.move(Control::Image3, 200, 400);
-    EXPECT_TRUE(scene.scene().take_changed().empty()) << "a hidden control moves unseen";
+    EXPECT_TRUE(scene.take_changed().empty()) << "a hidden control moves unseen";
 }
 
 TEST(BlendPicture, MixesEachChannelByAlphaRoundedAndKeepsTheTargetOpaque) {

@@ -27,7 +27,7 @@ namespace kelmoth::testing {
 // millions of events run in constant memory.
 struct Program {
     Form1 form;
-    FakeServices services;
+    FakeServices services{FakeServices::Unstarted{}};
 
     Program() {
         services.keep_log = false;
@@ -37,8 +37,8 @@ struct Program {
         };
         services.show_window(Window::Form2);  // the platform creates the backdrop
     }
-    bool timer_on(Timer timer) const { return services.timer_on.at(timer); }
-    bool shown(Control control) const { return services.visible.at(control); }
+    bool timer_on(Timer timer) const { return services.timer_on(timer); }
+    bool shown(Control control) const { return services.shown(control); }
 };
 
 // One whole program instance on the recording platform, started as

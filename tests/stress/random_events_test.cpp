@@ -220,7 +220,7 @@ TEST(RandomEvents, InjectedFailuresStopHandlersWithRaisedErrorAndKeepTheCountInR
         ASSERT_GE(program->form.RunTicks, 0) << where();
         ASSERT_LE(program->form.RunTicks, 90) << where() << "the run went past its 91st tick";
         ASSERT_LE(program->services.pictures_alive(), 1) << where() << "pointer pictures are leaking";
-        if (program->services.ended) {
+        if (program->services.ended()) {
             ++quits;
             program = std::make_unique<Program>();
         }

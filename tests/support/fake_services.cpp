@@ -1,5 +1,6 @@
 #include "tests/support/fake_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -28,19 +29,6 @@ const char* name_of(Timer timer) {
 
 namespace {
 
-// Counts itself in and out of a shared tally, so tests can see leaks.
-class FakePicture : public Picture {
-public:
-    FakePicture(std::shared_ptr<long> tally, int id) : tally_(std::move(tally)), id(id) { ++*tally_; }
-    ~FakePicture() override { --*tally_; }
-
-private:
-    std::shared_ptr<long> tally_;
-
-public:
-    int id;
-};
-
 std::string join(std::initializer_list<std::string> parts) {
     std::string out;
     for (const auto& part : parts) {
@@ -58,20 +46,26 @@ std::string number(double value) {
 
 }  // namespace
 
-FakeServices::FakeServices() {
-    created = {{Window::Form1, false}, {Window::Form2, false}};
-    visible = {{Control::PicGrande, false}, {Control::Image2, true},
-               {Control::Image3, true}, {Control::Label1, true}};
-    left_of = {{Control::PicGrande, 540}, {Control::Image2, 763},
-               {Control::Image3, 0}, {Control::Label1, 347}};
-    top_of = {{Control::PicGrande, 233}, {Control::Image2, 563},
-              {Control::Image3, 448}, {Control::Label1, 261}};
-    timer_on = {{Timer::Timer1, false}, {Timer::Timer2, true}, {Timer::Timer3, false}};
-    custom_resources[101] = {'R', 'I', 'F', 'F', 1, 0, 0, 0};
-    custom_resources[102] = {'R', 'I', 'F', 'F', 2, 0, 0, 0};
+FakeServices::FakeServices() : FakeServices(Unstarted{}) {
+    program_.start();
+    program_.show_window(Window::Form1);  // Form1's scene, with no load handler to run
 }
 
-long FakeServices::pictures_alive() const { return *live_pictures_; }
+FakeServices::FakeServices(Unstarted) {
+    platform_.keep_log = false;
+    program_.on_load = [this](Window window) {
+        if (on_load) on_load(window);
+    };
+}
+
+long FakeServices::pictures_alive() const {
+    return std::count_if(pictures_.begin(), pictures_.end(), [](const auto& each) { return !each.first.expired(); });
+}
+
+std::vector<std::uint8_t> FakeServices::resource(int id) {
+    const auto replaced = replaced_resources.find(id);
+    return replaced != replaced_resources.end() ? replaced->second : program_.load_resource_bytes(id, "CUSTOM");
+}
 
 std::vector<std::string> FakeServices::calls(const std::string& prefix) const {
     std::vector<std::string> out;
@@ -88,96 +82,102 @@ void FakeServices::record(const std::string& operation, const std::string& argum
 
 void FakeServices::show_window(Window window) {
     record("show_window", name_of(window));
-    visible_window[window] = true;
-    if (!created[window]) {
-        created[window] = true;
-        if (on_load) on_load(window);
-    }
+    program_.show_window(window);
 }
 
 void FakeServices::enable_window(Window window, bool enabled) {
     record("enable_window", join({name_of(window), enabled ? "true" : "false"}));
     enabled_window[window] = enabled;
+    program_.enable_window(window, enabled);
 }
 
 SizeF FakeServices::drawing_area_size(Window window) {
     record("drawing_area_size", name_of(window));
-    return window == Window::Form1 ? form1_size : SizeF{1280, 1024};
+    return program_.drawing_area_size(window);
 }
 
 DeviceContext FakeServices::device_context(Drawable drawable) {
     record("device_context", drawable == Drawable::Form1 ? "Form1" : "PicGrande");
-    return {drawable == Drawable::Form1 ? 1u : 2u};
+    return program_.device_context(drawable);
 }
 
 void FakeServices::set_fore_colour(Window window, Colour colour) {
     record("set_fore_colour", keep_log ? join({name_of(window), std::to_string(colour)}) : "");
     fore = colour;
+    program_.set_fore_colour(window, colour);
 }
 
 void FakeServices::set_fill_colour(Window window, Colour colour) {
     record("set_fill_colour", keep_log ? join({name_of(window), std::to_string(colour)}) : "");
     fill = colour;
+    program_.set_fill_colour(window, colour);
 }
 
 void FakeServices::draw_circle(Window window, float x, float y, float radius) {
     record("draw_circle", keep_log ? join({name_of(window), number(x), number(y), number(radius)}) : "");
     if (keep_log) circles.push_back({x, y, radius, fore, fill});
+    program_.draw_circle(window, x, y, radius);
 }
 
 void FakeServices::clear_window(Window window) {
     record("clear_window", name_of(window));
     ++clears;
+    program_.clear_window(window);
 }
 
 void FakeServices::set_pointer_style(Window window, PointerStyle style) {
     record("set_pointer_style", join({name_of(window), std::to_string(static_cast<int>(style))}));
-    pointer_style = style;
+    program_.set_pointer_style(window, style);
 }
 
 void FakeServices::set_custom_pointer(Window window, PictureRef picture) {
-    const auto* fake = dynamic_cast<const FakePicture*>(picture.get());
-    record("set_custom_pointer", join({name_of(window), fake ? std::to_string(fake->id) : "none"}));
-    custom_pointer = std::move(picture);
+    std::string id = "none";
+    for (const auto& [loaded, icon] : pictures_)
+        if (picture && loaded.lock() == picture) id = std::to_string(icon);
+    record("set_custom_pointer", join({name_of(window), id}));
+    program_.set_custom_pointer(window, std::move(picture));
 }
 
 void FakeServices::set_visible(Control control, bool shown) {
     record("set_visible", join({name_of(control), shown ? "true" : "false"}));
-    visible[control] = shown;
+    program_.set_visible(control, shown);
 }
 
 float FakeServices::left(Control control) {
     record("left", name_of(control));
-    return left_of[control];
+    return program_.left(control);
 }
 
 float FakeServices::top(Control control) {
     record("top", name_of(control));
-    return top_of[control];
+    return program_.top(control);
 }
 
 void FakeServices::move(Control control, float new_left, float new_top) {
     record("move", keep_log ? join({name_of(control), number(new_left), number(new_top)}) : "");
-    left_of[control] = new_left;
-    top_of[control] = new_top;
+    program_.move(control, new_left, new_top);
 }
 
 void FakeServices::set_timer_enabled(Timer timer, bool enabled) {
     record("set_timer_enabled", join({name_of(timer), enabled ? "true" : "false"}));
-    timer_on[timer] = enabled;
+    program_.set_timer_enabled(timer, enabled);
 }
 
 std::vector<std::uint8_t> FakeServices::load_resource_bytes(int id, const std::string& type) {
     record("load_resource_bytes", join({type, std::to_string(id)}));
-    auto found = custom_resources.find(id);
-    if (type != "CUSTOM" || found == custom_resources.end())
+    if (type == "CUSTOM" && missing_resources.contains(id))
         throw RaisedError(errors::kResourceNotFound, "load_resource_bytes", "Resource not found");
-    return found->second;
+    if (const auto replaced = replaced_resources.find(id); type == "CUSTOM" && replaced != replaced_resources.end())
+        return replaced->second;
+    return program_.load_resource_bytes(id, type);
 }
 
 PictureRef FakeServices::load_resource_icon(int id) {
     record("load_resource_icon", std::to_string(id));
-    return std::make_shared<FakePicture>(live_pictures_, id);
+    PictureRef picture = program_.load_resource_icon(id);
+    std::erase_if(pictures_, [](const auto& each) { return each.first.expired(); });
+    pictures_.emplace_back(picture, id);
+    return picture;
 }
 
 std::int32_t FakeServices::bit_blt(DeviceContext dest, int x, int y, int width, int height,
@@ -188,7 +188,8 @@ std::int32_t FakeServices::bit_blt(DeviceContext dest, int x, int y, int width, 
                             std::to_string(sx), std::to_string(sy), std::to_string(rop)}));
     }
     ++blits;
-    return failing.count("bit_blt") ? 0 : 1;
+    if (failing.count("bit_blt")) return 0;
+    return program_.bit_blt(dest, x, y, width, height, src, sx, sy, rop);
 }
 
 std::int32_t FakeServices::play_sound(const std::uint8_t* riff_image, std::size_t size,
@@ -198,18 +199,19 @@ std::int32_t FakeServices::play_sound(const std::uint8_t* riff_image, std::size_
         sound_flags.push_back(flags);
         sounds.emplace_back(riff_image, riff_image + size);
     }
-    return failing.count("play_sound") ? 0 : 1;
+    if (failing.count("play_sound")) return 0;
+    return program_.play_sound(riff_image, size, flags);
 }
 
 void FakeServices::end_program() {
     record("end_program");
-    ended = true;
+    program_.end_program();
 }
 
 void FakeServices::raise_error(std::int32_t number, const std::string& source,
                                const std::string& description) {
     if (keep_log) log.push_back("raise_error " + std::to_string(number) + " " + source);
-    throw RaisedError(number, source, description);
+    program_.raise_error(number, source, description);
 }
 
 }  // namespace kelmoth::testing

@@ -1,15 +1,22 @@
-// A recording stand-in for the window services: it keeps the state the
-// handlers change, logs every call as one line ("move Image3 -35.994 298.586"),
-// and fails any operation it is told to, the way the window system would.
+// The recording double of the window services: each call the handlers make
+// is logged as one line ("move Image3 -35.994 298.586") and then carried out
+// by the program's own services (ProgramServices) over the recording
+// platform, so the state the handlers see (where the controls are, which
+// timers run, the scene's pixels) is the program's, with no value of the
+// design copied here. Any operation named in `failing` throws first, the way
+// the window system would; resources can be replaced for a test.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/services.h"
+#include "program/program_services.h"
+#include "tests/support/recording_platform.h"
 
 namespace kelmoth::testing {
 
@@ -20,7 +27,12 @@ struct DrawnCircle {
 
 class FakeServices : public WindowServices {
 public:
+    // Started as the platform starts the program, but with no load handler
+    // run: both windows and Form1's scene exist, the log is empty.
     FakeServices();
+    // Nothing created yet: the first show of Form2 starts the program.
+    struct Unstarted {};
+    explicit FakeServices(Unstarted);
 
     // Runs when a window is created by its first show (the load event).
     std::function<void(Window)> on_load;
@@ -28,27 +40,36 @@ public:
     // Operations named here (e.g. "set_custom_pointer") throw RaisedError.
     std::set<std::string> failing;
 
-    // False: calls are not logged and no circle or sound is kept (the state
-    // below still is), for runs of millions of events.
+    // False: calls are not logged and no circle or sound is kept, for runs
+    // of millions of events.
     bool keep_log = true;
 
-    // What the handlers have done so far.
+    // What the handlers asked for so far.
     std::vector<std::string> log;
     std::vector<DrawnCircle> circles;
-    std::map<Window, bool> created, visible_window, enabled_window;
-    std::map<Control, bool> visible;
-    std::map<Control, float> left_of, top_of;
-    std::map<Timer, bool> timer_on;
-    PointerStyle pointer_style = PointerStyle::Custom;
-    PictureRef custom_pointer;
+    std::map<Window, bool> enabled_window;
     Colour fore = 0, fill = 0;
     int blits = 0, clears = 0;
-    bool ended = false;
-    std::vector<std::uint32_t> sound_flags;  // one entry per play_sound call
+    std::vector<std::uint32_t> sound_flags;         // one entry per play_sound call
     std::vector<std::vector<std::uint8_t>> sounds;  // the bytes each call saw
-    std::map<int, std::vector<std::uint8_t>> custom_resources;  // "CUSTOM" id -> bytes
-    SizeF form1_size{800, 600};
-    long pictures_alive() const;  // pictures loaded and not yet released
+    // "CUSTOM" resources that replace the program's own for this test.
+    std::map<int, std::vector<std::uint8_t>> replaced_resources;
+    std::set<int> missing_resources;  // "CUSTOM" resources this test's program lacks
+
+    // The program's state, as its own services keep it.
+    bool ended() const { return program_.ended(); }
+    bool timer_on(Timer timer) const { return program_.timer(timer).enabled(); }
+    bool shown(Control control) const { return program_.scene().control(control).visible; }
+    float left_of(Control control) const { return program_.scene().control(control).left; }
+    float top_of(Control control) const { return program_.scene().control(control).top; }
+    PointerStyle pointer_style() const { return program_.scene().pointer_style(); }
+    // The "CUSTOM" resource as a handler loads it now.
+    std::vector<std::uint8_t> resource(int id);
+    long pictures_alive() const;  // pointer pictures loaded and not yet released
+    // The program's own services under the log, for the event dispatch.
+    ProgramServices& program() { return program_; }
+    // Moves a control as a timer would, without a log line.
+    void place(Control control, float left, float top) { program_.move(control, left, top); }
 
     // The log lines that start with `prefix`.
     std::vector<std::string> calls(const std::string& prefix) const;
@@ -80,7 +101,11 @@ public:
 
 private:
     void record(const std::string& operation, const std::string& arguments = "");
-    std::shared_ptr<long> live_pictures_ = std::make_shared<long>(0);
+
+    RecordingPlatform platform_;
+    ProgramServices program_{platform_};
+    // Every pointer picture loaded, with its icon id, to count and name them.
+    std::vector<std::pair<std::weak_ptr<const Picture>, int>> pictures_;
 };
 
 const char* name_of(Window window);
