@@ -3,25 +3,22 @@
 // expects, positions in window pixels, in the order they came.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "scene/scene_layout.h"
 #include "sdl/sdl_platform.h"
-#include "tests/support/virtual_display.h"
+#include "tests/sdl/sdl_fixture.h"
 
 namespace kelmoth::sdl {
 namespace {
 
-class SdlInput : public ::testing::Test {
+class SdlInput : public SdlOnVirtualDisplay {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(display_.name().empty()) << display_.failure();
-        setenv("DISPLAY", display_.name().c_str(), 1);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SdlOnVirtualDisplay::SetUp();
+        if (HasFatalFailure()) return;
         platform_ = std::make_unique<SdlPlatform>();
         ASSERT_TRUE(platform_->create_backdrop());
         platform_->create_scene_window({0, 0, 800, 600});
@@ -37,8 +34,7 @@ protected:
     }
     void TearDown() override {
         platform_.reset();
-        SDL_Quit();
-        unsetenv("DISPLAY");
+        SdlOnVirtualDisplay::TearDown();
     }
 
     static SDL_Event motion(Uint32 window, int x, int y, Uint32 held) {
@@ -62,7 +58,6 @@ protected:
         return event;
     }
 
-    kelmoth::testing::VirtualDisplay display_;
     std::unique_ptr<SdlPlatform> platform_;
     Uint32 scene_ = 0, backdrop_ = 0;
 };

@@ -2,34 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "assets/resources.h"
 #include "scene/picture_files.h"
 #include "scene/pointer_images.h"
 #include "sdl/sdl_platform.h"
-#include "tests/support/virtual_display.h"
+#include "tests/sdl/sdl_fixture.h"
 
 namespace kelmoth::sdl {
 namespace {
 
 // Pointers need a window system that has them: an X server of the test's own.
-class SdlPicturesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(display_.name().empty()) << display_.failure();
-        setenv("DISPLAY", display_.name().c_str(), 1);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    void TearDown() override {
-        SDL_Quit();
-        unsetenv("DISPLAY");
-    }
-
-private:
-    kelmoth::testing::VirtualDisplay display_;
-};
+using SdlPicturesTest = SdlOnVirtualDisplay;
 
 TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixelsAndPointersAreMadeOfThem) {
     const PixelImage quit = decode_icon(assets::quit_picture(), "test");
