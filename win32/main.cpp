@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "program/command_line.h"
@@ -14,12 +15,26 @@
 namespace {
 
 // A program without a console of its own writes its answers to the console
-// it was started from, if any.
-void write_to_parent_console() {
-    if (GetStdHandle(STD_OUTPUT_HANDLE) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+// it was started from, if any; false when there is none (started from
+// Explorer, the Run box or a shortcut).
+bool write_to_parent_console() {
+    if (GetStdHandle(STD_OUTPUT_HANDLE)) return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
     std::ios::sync_with_stdio();
+    return true;
+}
+
+// The answer to the command line (help, version, or what is wrong with it)
+// where the user sees it: the console, or else a message box.
+int answer_where_seen(const kelmoth::CommandLine& command_line) {
+    if (write_to_parent_console()) return kelmoth::answer(command_line, std::cout, std::cerr);
+    std::ostringstream out, errors;
+    const int code = kelmoth::answer(command_line, out, errors);
+    MessageBoxW(nullptr, kelmoth::win32::wide(out.str() + errors.str()).c_str(), L"Kelmoth",
+                MB_OK | (code == kelmoth::kExitDone ? MB_ICONINFORMATION : MB_ICONERROR));
+    return code;
 }
 
 // Timers due to the millisecond: Windows' waits otherwise wake on its
@@ -41,10 +56,7 @@ void show_in_a_message_box(std::string_view text) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace kelmoth;
     const CommandLine command_line = parse_command_line(__argc, __argv);
-    if (command_line.action != CommandAction::Start) {
-        write_to_parent_console();
-        return answer(command_line, std::cout, std::cerr);
-    }
+    if (command_line.action != CommandAction::Start) return answer_where_seen(command_line);
     show_failures_with(show_in_a_message_box);
     // The program draws every pixel itself, at the scale it chooses.
     SetProcessDPIAware();

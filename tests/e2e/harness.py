@@ -277,6 +277,16 @@ class VirtualDisplay:
                 found.append(window)
         return found
 
+    def client_named(self, name):
+        """The window manager's client window titled `name`, or None."""
+        for window in map(self.window, self._root_windows("_NET_CLIENT_LIST")):
+            try:
+                if window.get_wm_name() == name:
+                    return window
+            except XError:  # gone since the list was read
+                continue
+        return None
+
     def stacking(self):
         """The window manager's client windows' ids, bottom to top."""
         return self._root_windows("_NET_CLIENT_LIST_STACKING")
