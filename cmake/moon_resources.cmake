@@ -57,7 +57,20 @@ endif()
 # (moon_pointer.group) and the program file's icon (application_icon.group)
 # differ in the image ids they name (win32/kelmoth.rc gives each its id).
 set(IMAGE_NAMES moon_32.icon moon_16.icon)
-foreach(group IN ITEMS "moon_pointer.group;1" "application_icon.group;30001")
+# The groups' first image ids, as the program names them (each group's
+# images have consecutive ids).
+file(STRINGS ${ASSET_DIR}/resource_ids.h ID_LINES REGEX "^#define KELMOTH_[A-Z_]+_32 ")
+foreach(line IN LISTS ID_LINES)
+  string(REGEX REPLACE "^#define (KELMOTH_[A-Z_]+_32) +([0-9]+).*" "\\1;\\2" pair "${line}")
+  list(GET pair 0 name)
+  list(GET pair 1 value)
+  set(${name} ${value})
+endforeach()
+if(NOT KELMOTH_MOON_POINTER_32 OR NOT KELMOTH_APPLICATION_ICON_32)
+  message(FATAL_ERROR "${ASSET_DIR}/resource_ids.h names no icon image ids")
+endif()
+foreach(group IN ITEMS "moon_pointer.group;${KELMOTH_MOON_POINTER_32}"
+                       "application_icon.group;${KELMOTH_APPLICATION_ICON_32}")
   list(GET group 0 group_file)
   list(GET group 1 first_image)
   le_hex(${count} 2 count_hex)

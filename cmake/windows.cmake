@@ -29,6 +29,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${CMAKE_SOURCE_DIR}/assets -DOUTPUT_DIR=${KELMOTH_MOON_RESOURCE_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/moon_resources.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/moon_resources.cmake ${CMAKE_SOURCE_DIR}/assets/moon.ico
+          ${CMAKE_SOURCE_DIR}/assets/resource_ids.h
   COMMENT "Cutting the moon's icon images for the resource table")
 add_custom_target(kelmoth_moon_resources DEPENDS ${KELMOTH_MOON_RESOURCES})
 set(KELMOTH_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/win32/kelmoth.rc)

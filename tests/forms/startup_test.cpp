@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/handlers.h"
 #include "tests/support/fake_services.h"
 
 namespace kelmoth {
@@ -13,10 +14,7 @@ struct Started {
     Form1 form;
     FakeServices services{FakeServices::Unstarted{}};
     Started() {
-        services.on_load = [this](Window window) {
-            if (window == Window::Form2) Form2_Load(services);
-            if (window == Window::Form1) Form1_Load(form, services);
-        };
+        services.on_load = bind_handlers(form, services).load;
     }
     void start() { services.show_window(Window::Form2); }
 };

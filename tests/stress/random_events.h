@@ -31,10 +31,7 @@ struct Program {
 
     Program() {
         services.keep_log = false;
-        services.on_load = [this](Window window) {
-            if (window == Window::Form2) Form2_Load(services);
-            if (window == Window::Form1) Form1_Load(form, services);
-        };
+        services.on_load = bind_handlers(form, services).load;
         services.show_window(Window::Form2);  // the platform creates the backdrop
     }
     bool timer_on(Timer timer) const { return services.timer_on(timer); }
