@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "program/command_line.h"
@@ -26,13 +26,31 @@ bool write_to_parent_console() {
     return true;
 }
 
+// What is written to a stream, kept as text (<sstream> would add 60 kB to
+// the program for this).
+class TextKept : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize count) override {
+        text.append(s, static_cast<std::size_t>(count));
+        return count;
+    }
+};
+
 // The answer to the command line (help, version, or what is wrong with it)
 // where the user sees it: the console, or else a message box.
 int answer_where_seen(const kelmoth::CommandLine& command_line) {
     if (write_to_parent_console()) return kelmoth::answer(command_line, std::cout, std::cerr);
-    std::ostringstream out, errors;
-    const int code = kelmoth::answer(command_line, out, errors);
-    MessageBoxW(nullptr, kelmoth::win32::wide(out.str() + errors.str()).c_str(), L"Kelmoth",
+    TextKept kept;
+    std::ostream out(&kept);
+    const int code = kelmoth::answer(command_line, out, out);
+    MessageBoxW(nullptr, kelmoth::win32::wide(kept.text).c_str(), L"Kelmoth",
                 MB_OK | (code == kelmoth::kExitDone ? MB_ICONINFORMATION : MB_ICONERROR));
     return code;
 }
