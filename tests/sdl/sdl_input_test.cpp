@@ -39,22 +39,35 @@ protected:
 
     static SDL_Event motion(Uint32 window, int x, int y, Uint32 held) {
         SDL_Event event{};
-        event.motion = {.type = SDL_MOUSEMOTION, .windowID = window, .state = held, .x = x, .y = y};
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.windowID = window;
+        event.motion.state = held;
+        event.motion.x = x;
+        event.motion.y = y;
         return event;
     }
     static SDL_Event button(Uint32 type, Uint32 window, Uint8 which, int x, int y) {
         SDL_Event event{};
-        event.button = {.type = type, .windowID = window, .button = which, .x = x, .y = y};
+        event.button.type = type;
+        event.button.windowID = window;
+        event.button.button = which;
+        event.button.x = x;
+        event.button.y = y;
         return event;
     }
     static SDL_Event key(SDL_Keycode code, Uint16 mod, Uint8 repeat) {
         SDL_Event event{};
-        event.key = {.type = SDL_KEYDOWN, .repeat = repeat, .keysym = {.sym = code, .mod = mod}};
+        event.key.type = SDL_KEYDOWN;
+        event.key.repeat = repeat;
+        event.key.keysym.sym = code;
+        event.key.keysym.mod = mod;
         return event;
     }
     static SDL_Event window_event(Uint32 window, Uint8 what) {
         SDL_Event event{};
-        event.window = {.type = SDL_WINDOWEVENT, .windowID = window, .event = what};
+        event.window.type = SDL_WINDOWEVENT;
+        event.window.windowID = window;
+        event.window.event = what;
         return event;
     }
 
