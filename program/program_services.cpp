@@ -60,11 +60,15 @@ void ProgramServices::fit_to_screen() {
         layout::kForm2.maximized ? monitor_ : ScreenBox{monitor_.x, monitor_.y, layout::kForm2.width, layout::kForm2.height};
     platform_.place_windows(backdrop, scene_place());
     if (!scene_.created()) return;
-    if (rescaled) {
-        hand_ = make_pointer(platform_, cursor_pointer_image(assets::hand_pointer(), scale_, "Form1"));
-        show_pointer();
-    }
+    if (rescaled) make_hand();
     scene_.changed_all();
+}
+
+void ProgramServices::make_hand() {
+    // The hand it replaces goes only after the new one shows.
+    const PointerRef replaced =
+        std::exchange(hand_, make_pointer(platform_, cursor_pointer_image(assets::hand_pointer(), scale_, "Form1")));
+    show_pointer();
 }
 
 void ProgramServices::to_design_pixels(InputEvent& event) const {
@@ -75,7 +79,7 @@ void ProgramServices::to_design_pixels(InputEvent& event) const {
 void ProgramServices::create_form1() {
     platform_.create_scene_window(scene_place());
     frame_ = PixelImage(layout::kForm1.width, layout::kForm1.height);
-    hand_ = make_pointer(platform_, cursor_pointer_image(assets::hand_pointer(), scale_, "Form1"));
+    make_hand();
     create_scene({
         .background = decode_jpeg(assets::background_picture(), "PicGrande"),
         .quit = decode_icon(assets::quit_picture(), "Image2"),

@@ -53,6 +53,8 @@ private:
     void show_pointer() override;
     void close_windows() override;
     void create_form1();
+    // The design's hand at the scale, shown at once where it shows.
+    void make_hand();
     ScreenBox scene_place() const;
 
     Platform& platform_;

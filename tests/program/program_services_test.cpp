@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/event_dispatch.h"
 #include "program/run_program.h"
 #include "core/program_words.h"
 #include "tests/support/recording_platform.h"
@@ -16,6 +17,7 @@ namespace kelmoth {
 namespace {
 
 using testing::RecordingPlatform;
+using testing::ScriptedBatch;
 using Lines = std::vector<std::string>;
 
 InputEvent move(float x, float y) { return {.kind = InputKind::Move, .x = x, .y = y}; }
@@ -52,10 +54,11 @@ TEST(RunProgram, AStartThePlatformRefusesEndsWithOneLine) {
     for (const char* refused : {"create_backdrop", "create_scene_window", "show_window", "make_pointer"}) {
         RecordingPlatform platform;
         platform.failing = {refused};
+        platform.script = {{move(400, 300)}};
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run_program(platform, std::nullopt), kExitFailed) << refused;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelmoth: cannot start: Refused\n") << refused;
-        EXPECT_TRUE(platform.calls("read_events").empty()) << refused;
+        EXPECT_EQ(platform.script.size(), 1U) << refused << ": no input is read after a failed start";
     }
 }
 
@@ -69,6 +72,17 @@ TEST(RunProgram, AFrameThatCannotShowEndsTheProgramWithOneLine) {
     EXPECT_EQ(platform.calls("show_pixels").size(), 1U);
     EXPECT_EQ(platform.calls("close_windows").size(), 1U);
     EXPECT_EQ(platform.script.size(), 2U) << "no more input was read";
+}
+
+TEST(RunProgram, ABatchLargerThanTheLimitIsReadInTurns) {
+    RecordingPlatform platform;
+    std::vector<InputEvent> many(EventDispatch::kBatchSize + 10, move(100, 100));
+    many.back() = move(779, 579);  // the last one over the quit button
+    platform.script = {ScriptedBatch(std::chrono::milliseconds(0), many)};
+    run_program(platform, std::nullopt);
+    // The hand for the last move, then the arrow as the program ends.
+    EXPECT_EQ(platform.calls("set_pointer"), (Lines{"set_pointer arrow", "set_pointer 32x32 at 5,0", "set_pointer arrow"}))
+        << "the last move was not lost";
 }
 
 TEST(RunProgram, PointerPositionsComeInWindowPixelsAndReachTheSceneInDesignPixels) {
@@ -115,6 +129,7 @@ TEST_F(Services, TheSceneScalesToTheDesktopWhereItFitsAndIsCentred) {
 }
 
 TEST_F(Services, AScreenChangeRefitsAndRemakesTheHandOnlyWhenTheScaleChanges) {
+    services.pointer_moved(ScenePoint{770, 570});  // the hand shows, over the quit button
     platform.facts = {.monitor = {0, 0, 1920, 1080}, .desktop_scale = 1};
     services.fit_to_screen();
     EXPECT_EQ(platform.calls("place_windows"), Lines{"place_windows 0,0 1920x1080 560,240 800x600"});
@@ -125,7 +140,9 @@ TEST_F(Services, AScreenChangeRefitsAndRemakesTheHandOnlyWhenTheScaleChanges) {
     platform.facts = {.monitor = {0, 0, 2560, 1440}, .desktop_scale = 2};
     services.fit_to_screen();
     EXPECT_EQ(platform.calls("make_pointer"), Lines{"make_pointer 64x64 at 10,0"});
+    EXPECT_EQ(platform.calls("set_pointer").back(), "set_pointer 64x64 at 10,0");
     EXPECT_EQ(platform.pointers_alive(), 1) << "the old hand is gone";
+    EXPECT_EQ(platform.shown_pointers_destroyed(), 0) << "the old hand went only after the new one showed";
 }
 
 TEST_F(Services, IconPointersShareOneNativePointerPerIconAndScale) {

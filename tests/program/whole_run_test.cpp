@@ -94,6 +94,7 @@ TEST(WholeRun, DoesWhatItsRecordSays) {
     const std::vector<std::string> expected = read_lines(kRecord);
     ASSERT_FALSE(expected.empty()) << "no record at " << kRecord;
     EXPECT_EQ(platform.calls("play_clip").size(), 5U) << "two runs' start and end cues, and the quit's";
+    EXPECT_EQ(platform.shown_pointers_destroyed(), 0);
     for (std::size_t i = 0; i < std::min(expected.size(), platform.record.size()); ++i)
         ASSERT_EQ(platform.record[i], expected[i]) << "first difference, at line " << i + 1;
     EXPECT_EQ(platform.record.size(), expected.size());

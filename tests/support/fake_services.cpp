@@ -67,13 +67,6 @@ std::vector<std::uint8_t> FakeServices::resource(int id) {
     return replaced != replaced_resources.end() ? replaced->second : program_.load_resource_bytes(id, "CUSTOM");
 }
 
-std::vector<std::string> FakeServices::calls(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& line : log)
-        if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-}
-
 void FakeServices::record(const std::string& operation, const std::string& arguments) {
     if (keep_log) log.push_back(arguments.empty() ? operation : operation + " " + arguments);
     if (failing.count(operation))

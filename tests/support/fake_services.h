@@ -72,7 +72,7 @@ public:
     void place(Control control, float left, float top) { program_.move(control, left, top); }
 
     // The log lines that start with `prefix`.
-    std::vector<std::string> calls(const std::string& prefix) const;
+    std::vector<std::string> calls(const std::string& prefix) const { return lines_starting(log, prefix); }
 
     void show_window(Window window) override;
     void enable_window(Window window, bool enabled) override;

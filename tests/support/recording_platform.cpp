@@ -16,9 +16,9 @@ const char* name(Window window) { return window == Window::Form1 ? "Form1" : "Fo
 
 }  // namespace
 
-std::vector<std::string> RecordingPlatform::calls(const std::string& prefix) const {
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> found;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(found),
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
                  [&](const std::string& line) { return line.starts_with(prefix); });
     return found;
 }
@@ -87,6 +87,7 @@ PointerRef RecordingPlatform::make_pointer(const PixelImage& picture, int hot_x,
 }
 
 void RecordingPlatform::set_pointer(const NativePointer* pointer) {
+    pointers_->shown = pointer;
     call("set_pointer " + (pointer ? static_cast<const RecordedPointer*>(pointer)->name : std::string("arrow")));
 }
 
@@ -109,9 +110,16 @@ void RecordingPlatform::read_events(std::optional<int> timeout_ms, std::size_t l
         }
         clock_ = std::max(clock_, comes);
     }
-    batch = std::move(script.front().events);
-    script.pop_front();
-    if (batch.size() > limit) batch.resize(limit);
+    // At most `limit` events; the rest, already come, waits for the next read.
+    std::vector<InputEvent>& come = script.front().events;
+    const std::size_t taken = std::min(limit, come.size());
+    batch.assign(come.begin(), come.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (taken == come.size()) {
+        script.pop_front();
+    } else {
+        come.erase(come.begin(), come.begin() + static_cast<std::ptrdiff_t>(taken));
+        script.front().at.reset();
+    }
 }
 
 void RecordingPlatform::handle_native(std::size_t index) { natives.push_back(index); }

@@ -26,12 +26,22 @@ struct ScriptedBatch {
     std::vector<InputEvent> events;
 };
 
+// The lines that start with `prefix`.
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines, const std::string& prefix);
+
+// The pointers a recording platform made and shows.
+struct PointerTally {
+    long alive = 0;
+    const NativePointer* shown = nullptr;
+    int shown_destroyed = 0;
+};
+
 class RecordingPlatform : public Platform {
 public:
     std::vector<std::string> log;
     bool keep_log = true;  // false: nothing is logged or recorded, for long streams
     // The log lines that start with `prefix`.
-    std::vector<std::string> calls(const std::string& prefix) const;
+    std::vector<std::string> calls(const std::string& prefix) const { return lines_starting(log, prefix); }
 
     ScreenFacts facts{.monitor = {0, 0, 1280, 1024}, .desktop_scale = 1};
     bool claimed = true;               // false: another instance has the desktop
@@ -41,7 +51,10 @@ public:
     // 51x51 at 1.000000, pixels 8c2f09e1".
     std::vector<std::string> record;
     std::vector<std::size_t> natives;  // the platform events handled, by index
-    long pointers_alive() const { return *pointers_; }
+    long pointers_alive() const { return pointers_->alive; }
+    // How often a pointer went while the scene window still showed it (a
+    // window system would be left showing a freed pointer).
+    int shown_pointers_destroyed() const { return pointers_->shown_destroyed; }
 
     bool create_backdrop() override;
     void create_scene_window(const ScreenBox& place) override;
@@ -65,20 +78,24 @@ private:
     void call(const std::string& line, const std::string& detail = "");
     DeadlineTimer::TimePoint start_ = DeadlineTimer::TimePoint(std::chrono::hours(1));
     DeadlineTimer::TimePoint clock_ = start_;
-    std::shared_ptr<long> pointers_ = std::make_shared<long>(0);
+    std::shared_ptr<PointerTally> pointers_ = std::make_shared<PointerTally>();
 };
 
 // A pointer as the recording platform makes it: named by its picture.
 class RecordedPointer : public NativePointer {
 public:
-    RecordedPointer(std::string name, std::shared_ptr<long> tally) : name(std::move(name)), tally_(std::move(tally)) {
-        ++*tally_;
+    RecordedPointer(std::string name, std::shared_ptr<PointerTally> tally)
+        : name(std::move(name)), tally_(std::move(tally)) {
+        ++tally_->alive;
     }
-    ~RecordedPointer() override { --*tally_; }
+    ~RecordedPointer() override {
+        --tally_->alive;
+        if (tally_->shown == this) ++tally_->shown_destroyed;
+    }
     const std::string name;  // "32x32 at 5,0"
 
 private:
-    std::shared_ptr<long> tally_;
+    std::shared_ptr<PointerTally> tally_;
 };
 
 }  // namespace kelmoth::testing
