@@ -35,13 +35,16 @@ add_custom_target(kelmoth_moon_resources DEPENDS ${KELMOTH_MOON_RESOURCES})
 set(KELMOTH_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/win32/kelmoth.rc)
 set(KELMOTH_RESOURCE_FILES ${KELMOTH_MOON_RESOURCES} ${CMAKE_SOURCE_DIR}/assets/start.wav
     ${CMAKE_SOURCE_DIR}/assets/end.wav ${CMAKE_SOURCE_DIR}/assets/version.bin)
-set_source_files_properties(${KELMOTH_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS
-  "${KELMOTH_RESOURCE_FILES};${CMAKE_SOURCE_DIR}/assets/resource_rows.def;${CMAKE_SOURCE_DIR}/assets/resource_ids.h")
+list(APPEND KELMOTH_RESOURCE_FILES ${CMAKE_SOURCE_DIR}/assets/resource_rows.def ${CMAKE_SOURCE_DIR}/assets/resource_ids.h)
 
 # Adds the resource table to a target; windres finds the files it names
 # through the include folders.
 function(kelmoth_add_resources target)
   target_sources(${target} PRIVATE ${KELMOTH_RESOURCE_SCRIPT})
+  # Rebuilt when a file it names changes, in the target's own folder too
+  # (source properties belong to a folder).
+  set_property(SOURCE ${KELMOTH_RESOURCE_SCRIPT} TARGET_DIRECTORY ${target} PROPERTY OBJECT_DEPENDS
+               "${KELMOTH_RESOURCE_FILES}")
   add_dependencies(${target} kelmoth_moon_resources)
   target_include_directories(${target} PRIVATE ${KELMOTH_MOON_RESOURCE_DIR} ${CMAKE_SOURCE_DIR})
 endfunction()
@@ -49,15 +52,19 @@ endfunction()
 # The Win32 platform: everything in win32/ but program start.
 file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*.cpp)
 # (The resource table's reader is built into the assets' library.)
-list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/(main|resource_table)\\.cpp$")
+list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/(main|terminate|resource_table)\\.cpp$")
 add_library(kelmoth_platform STATIC ${KELMOTH_PLATFORM_SOURCES})
 target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
 
 # The program, a GUI one: no console window opens with it.
-add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp)
+# The terminate handler is linked into the program itself, ahead of the C++
+# library, so that the library's own is never pulled in.
+add_executable(kelmoth WIN32 ${CMAKE_SOURCE_DIR}/win32/main.cpp ${CMAKE_SOURCE_DIR}/win32/terminate.cpp)
 target_link_libraries(kelmoth PRIVATE kelmoth_platform)
 kelmoth_add_resources(kelmoth)
 set_target_properties(kelmoth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The linker's map beside it: what each part weighs (tools/exe_sizes.py).
+target_link_options(kelmoth PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/kelmoth.map)
 
 if(BUILD_TESTING)
   add_subdirectory(tests/win32)

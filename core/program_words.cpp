@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 namespace kelmoth {
 namespace {
@@ -47,6 +49,19 @@ int exit_code_now() { return failed ? kExitFailed : kExitDone; }
 void fail_now(std::string_view text) {
     (void)failure(text);
     std::_Exit(kExitFailed);
+}
+
+void fail_on_uncaught_exception() {
+    std::string_view text = "an unexpected error";
+    try {
+        if (const std::exception_ptr uncaught = std::current_exception()) std::rethrow_exception(uncaught);
+    } catch (const std::bad_alloc&) {
+        text = "out of memory";
+    } catch (const std::exception& error) {
+        text = error.what();
+    } catch (...) {
+    }
+    fail_now(text);
 }
 
 }  // namespace kelmoth

@@ -42,5 +42,8 @@ int exit_code_now();
 // The same where returning is impossible (inside a library's error
 // callback): told, shown, and the process ends at once.
 [[noreturn]] void fail_now(std::string_view text);
+// The terminate handler: an exception nothing caught ends the program as
+// any failure does, with its one line (its message, or "out of memory").
+[[noreturn]] void fail_on_uncaught_exception();
 
 }  // namespace kelmoth

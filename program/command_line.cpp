@@ -1,10 +1,9 @@
 #include "program/command_line.h"
 
-#include <charconv>
 #include <string_view>
-#include <system_error>
 
 #include "assets/resources.h"
+#include "core/decimal_number.h"
 #include "core/program_words.h"
 
 namespace kelmoth {
@@ -26,11 +25,8 @@ CommandLine rejected(std::string line) { return {CommandAction::Reject, std::nul
 
 // The whole text as a number from kMinScale to kMaxScale, or nothing.
 std::optional<double> scale_value(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    if (!(value >= kMinScale && value <= kMaxScale)) return std::nullopt;  // also NaN
+    const std::optional<double> value = decimal_number(text);
+    if (!value || !(*value >= kMinScale && *value <= kMaxScale)) return std::nullopt;
     return value;
 }
 
@@ -99,21 +95,22 @@ std::string version_text() {
            "There is NO WARRANTY.\n";
 }
 
-int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
+Answer answer_to(const CommandLine& command_line) {
     switch (command_line.action) {
-        case CommandAction::ShowHelp:
-            out << help_text() << std::flush;
-            return out ? kExitDone : kExitFailed;  // e.g. a full disk
-        case CommandAction::ShowVersion:
-            out << version_text() << std::flush;
-            return out ? kExitDone : kExitFailed;
+        case CommandAction::ShowHelp: return {help_text()};
+        case CommandAction::ShowVersion: return {version_text()};
         case CommandAction::Reject:
-            err << program_line(command_line.error) << '\n' << usage_text() << std::flush;
-            return kExitBadUsage;
-        case CommandAction::Start:
-            break;
+            return {program_line(command_line.error) + "\n" + usage_text(), true, kExitBadUsage};
+        case CommandAction::Start: break;
     }
-    return kExitDone;
+    return {};
+}
+
+int print_answer(const Answer& answer, std::FILE* out, std::FILE* err) {
+    std::FILE* stream = answer.is_error ? err : out;
+    const bool written = std::fwrite(answer.text.data(), 1, answer.text.size(), stream) == answer.text.size();
+    if (std::fflush(stream) != 0 || !written) return answer.is_error ? answer.code : kExitFailed;
+    return answer.code;
 }
 
 }  // namespace kelmoth

@@ -3,8 +3,8 @@
 // No window-system code here.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 
@@ -46,10 +46,18 @@ std::string usage_text();    // the two usage lines
 std::string help_text();     // --help
 std::string version_text();  // --version
 
-// Prints what a command line other than Start asks for (help or version to
-// `out`, a rejection as the program's line and the usage to `err`) and
-// returns the exit code: kExitDone, or kExitBadUsage for a rejection. Never
-// touches the display.
-int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err);
+// What a command line other than Start is answered with: help or version
+// for standard output, or a rejection (the program's line naming the
+// argument, then the usage) for standard error. Never touches the display.
+struct Answer {
+    std::string text;
+    bool is_error = false;  // for standard error
+    int code = 0;           // kExitDone, or kExitBadUsage for a rejection
+};
+Answer answer_to(const CommandLine& command_line);
+
+// Writes the answer to `out` or, for an error, to `err`, and returns its
+// code; kExitFailed if it cannot be written (e.g. a full disk).
+int print_answer(const Answer& answer, std::FILE* out, std::FILE* err);
 
 }  // namespace kelmoth

@@ -1,8 +1,9 @@
 #include "scene/screen_fit.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "core/decimal_number.h"
 
 namespace kelmoth {
 
@@ -17,10 +18,8 @@ std::string_view trimmed(std::string_view text) {
 
 std::optional<double> number_in(std::string_view text) {
     text = trimmed(text);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
+    const std::optional<double> value = decimal_number(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

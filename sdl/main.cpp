@@ -1,6 +1,7 @@
 // Program start on Linux: answer the command line, or start SDL and the
 // display, then run the program on them.
-#include <iostream>
+#include <cstdio>
+#include <exception>
 
 #include "program/command_line.h"
 #include "core/program_words.h"
@@ -11,8 +12,9 @@
 
 int main(int argc, char** argv) {
     using namespace kelmoth;
+    std::set_terminate(fail_on_uncaught_exception);
     const CommandLine command_line = parse_command_line(argc, argv);
-    if (command_line.action != CommandAction::Start) return answer(command_line, std::cout, std::cerr);
+    if (command_line.action != CommandAction::Start) return print_answer(answer_to(command_line), stdout, stderr);
     Libraries libraries;
     if (!libraries.ready()) return failure("cannot start: " + libraries.error());
     handle_display_failures();

@@ -2,10 +2,10 @@
 // for a program that draws its own pixels on time, then run the program.
 #include <windows.h>
 
-#include <iostream>
-#include <streambuf>
+#include <cstdio>
 #include <string>
 
+#include "assets/resources.h"
 #include "program/command_line.h"
 #include "core/program_words.h"
 #include "program/run_program.h"
@@ -22,37 +22,22 @@ bool write_to_parent_console() {
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
-    std::ios::sync_with_stdio();
     return true;
 }
 
-// What is written to a stream, kept as text (<sstream> would add 60 kB to
-// the program for this).
-class TextKept : public std::streambuf {
-public:
-    std::string text;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize count) override {
-        text.append(s, static_cast<std::size_t>(count));
-        return count;
-    }
-};
+// The product's name, as Explorer shows it: the title of the program's
+// message boxes.
+std::string product_name() { return std::string(kelmoth::assets::version_record().product_name); }
+std::wstring product_title() { return kelmoth::win32::wide(product_name()); }
 
 // The answer to the command line (help, version, or what is wrong with it)
 // where the user sees it: the console, or else a message box.
 int answer_where_seen(const kelmoth::CommandLine& command_line) {
-    if (write_to_parent_console()) return kelmoth::answer(command_line, std::cout, std::cerr);
-    TextKept kept;
-    std::ostream out(&kept);
-    const int code = kelmoth::answer(command_line, out, out);
-    MessageBoxW(nullptr, kelmoth::win32::wide(kept.text).c_str(), L"Kelmoth",
-                MB_OK | (code == kelmoth::kExitDone ? MB_ICONINFORMATION : MB_ICONERROR));
-    return code;
+    const kelmoth::Answer answer = kelmoth::answer_to(command_line);
+    if (write_to_parent_console()) return kelmoth::print_answer(answer, stdout, stderr);
+    MessageBoxW(nullptr, kelmoth::win32::wide(answer.text).c_str(), product_title().c_str(),
+                MB_OK | (answer.is_error ? MB_ICONERROR : MB_ICONINFORMATION));
+    return answer.code;
 }
 
 // Timers due to the millisecond: Windows' waits otherwise wake on its
@@ -63,9 +48,9 @@ struct FineTimerResolution {
 };
 
 // A failure that ends the program is shown where a user without a console
-// sees it: "Kelmoth cannot start: ...".
+// sees it: "Zarvane cannot start: ...".
 void show_in_a_message_box(std::string_view text) {
-    MessageBoxW(nullptr, kelmoth::win32::wide("Kelmoth " + std::string(text)).c_str(), L"Kelmoth",
+    MessageBoxW(nullptr, kelmoth::win32::wide(product_name() + " " + std::string(text)).c_str(), product_title().c_str(),
                 MB_OK | MB_ICONERROR);
 }
 

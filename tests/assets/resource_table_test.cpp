@@ -258,6 +258,8 @@ TEST(VersionRecord, HoldsTheVersionNumbersAndNameEntries) {
         EXPECT_EQ(entries[expected[i].first], expected[i].second) << expected[i].first;
         EXPECT_EQ(in_record[i], expected[i].second) << expected[i].first;
     }
+    // Explorer's file properties name the copyright's holder.
+    EXPECT_EQ(entries["LegalCopyright"], "Copyright (c) 2026 The Zarvane authors (MIT)");
     EXPECT_EQ(std::vector<int>(record.file_version, record.file_version + 4), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(std::vector<int>(record.product_version, record.product_version + 4), (std::vector<int>{1, 0, 0, 0}));
 

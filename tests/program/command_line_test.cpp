@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,10 @@ TEST(CommandLine, ReadsEachArgumentAsTheTableSays) {
         {{"--scale", "8"}, Start, 8.0, ""},
         {{"--scale", "1.5"}, Start, 1.5, ""},
         {{"--scale=3"}, Start, 3.0, ""},
+        {{"--scale", ".5"}, Start, 0.5, ""},
+        {{"--scale", "2."}, Start, 2.0, ""},
+        {{"--scale", "25e-1"}, Start, 2.5, ""},
+        {{"--scale", "0.3"}, Start, 0.3, ""},  // the nearest double, as the compiler reads it
         {{"--scale", "2", "--scale", "3"}, Start, 3.0, ""},
         {{"--scale", "2", "--help"}, ShowHelp, 2.0, ""},
         // Scale values that are not numbers from 0.25 to 8.
@@ -53,6 +57,11 @@ TEST(CommandLine, ReadsEachArgumentAsTheTableSays) {
         {{"--scale", "nan"}, Reject, std::nullopt, "--scale 'nan' is not a number from 0.25 to 8"},
         {{"--scale", "inf"}, Reject, std::nullopt, "--scale 'inf' is not a number from 0.25 to 8"},
         {{"--scale", "1e999"}, Reject, std::nullopt, "--scale '1e999' is not a number from 0.25 to 8"},
+        {{"--scale", "+2"}, Reject, std::nullopt, "--scale '+2' is not a number from 0.25 to 8"},
+        {{"--scale", "0x2"}, Reject, std::nullopt, "--scale '0x2' is not a number from 0.25 to 8"},
+        {{"--scale", "."}, Reject, std::nullopt, "--scale '.' is not a number from 0.25 to 8"},
+        {{"--scale", "2e"}, Reject, std::nullopt, "--scale '2e' is not a number from 0.25 to 8"},
+        {{"--scale", "1.2.3"}, Reject, std::nullopt, "--scale '1.2.3' is not a number from 0.25 to 8"},
         {{"--scale", "--help"}, Reject, std::nullopt, "--scale '--help' is not a number from 0.25 to 8"},
         {{"--scale="}, Reject, std::nullopt, "--scale '' is not a number from 0.25 to 8"},
         // Anything else is named.
@@ -88,10 +97,21 @@ struct Answered {
     std::string out, err;
 };
 
+// The whole text written to a temporary stream.
+std::string read_back(std::FILE* stream) {
+    std::string text(static_cast<std::size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    text.resize(std::fread(text.data(), 1, text.size(), stream));
+    std::fclose(stream);
+    return text;
+}
+
+// The answer as printed: the code and what each stream got.
 Answered answered(std::vector<const char*> arguments) {
-    std::ostringstream out, err;
-    const int code = answer(parse_command_line(arguments), out, err);
-    return {code, out.str(), err.str()};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int code = print_answer(answer_to(parse_command_line(arguments)), out, err);
+    return {code, read_back(out), read_back(err)};
 }
 
 TEST(CommandLine, HelpNamesTheProductItsVersionTheLicenceEveryOptionAndTheWaysToQuit) {
@@ -131,9 +151,13 @@ TEST(CommandLine, AStartPrintsNothing) {
 }
 
 TEST(CommandLine, AnOutputThatCannotBeWrittenFails) {
-    std::ostringstream out, err;
-    out.setstate(std::ios::badbit);
-    EXPECT_EQ(answer(parse_command_line(std::vector<const char*>{"--version"}), out, err), 1);
+    std::FILE* full = std::fopen(__FILE__, "r");  // refuses every write, on every system
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(print_answer(answer_to(parse_command_line(std::vector<const char*>{"--version"})), full, full), 1);
+    // A rejection keeps its own code: the usage error is what the caller
+    // needs to know.
+    EXPECT_EQ(print_answer(answer_to(parse_command_line(std::vector<const char*>{"--bogus"})), full, full), 2);
+    std::fclose(full);
 }
 
 }  // namespace

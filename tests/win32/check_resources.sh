@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks the Windows program file: its resource table (types, ids, languages,
 # sizes), the icon groups as icon files, the version record's texts, and that
-# it needs no DLL beyond Windows' own; with a second argument, its subsystem.
-#   tests/win32/check_resources.sh build-windows/kelmoth.exe "Windows GUI"
+# it needs no DLL beyond Windows' own; with a second argument, its subsystem;
+# with a third, the most bytes it may weigh.
+#   tests/win32/check_resources.sh build-windows/kelmoth.exe "Windows GUI" 460800
 set -euo pipefail
 exe=$1
 subsystem=${2:-}
+budget=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -67,6 +69,13 @@ if [ -n "$subsystem" ]; then
   found=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^Subsystem\s.*(\(.*\))$/\1/p')
   [ "$found" = "$subsystem" ] || fail "the subsystem is '$found', not '$subsystem'"
 fi
+
+# Small: the program's code, its assets and the runtimes it needs, no more
+# (iostreams alone would add 800 kB; tools/exe_sizes.py says what weighs
+# what).
+size=$(stat -c %s "$exe")
+echo "== $size bytes${budget:+ (at most $budget)}"
+[ -z "$budget" ] || [ "$size" -le "$budget" ] || fail "the program file is $size bytes, over its $budget"
 
 # Stripped: no symbol table left.
 symbols=$(x86_64-w64-mingw32-objdump -t "$exe" | grep -c '^\[' || true)

@@ -20,11 +20,19 @@ struct Entry {
 constexpr std::string_view kStringTableKey = "041004B0";
 constexpr std::uint16_t kLanguage = 0x0410;
 constexpr std::uint16_t kCodePage = 0x04B0;
+// The holder named in the copyright line as in --version; the record keeps
+// its fixed size (no empty private or special build entries).
 constexpr Entry kEntries[] = {
-    {"Comments", "Zarvane"},       {"CompanyName", "Zarvane"},          {"FileDescription", "Zarvane"},
-    {"FileVersion", "1.00"},       {"InternalName", "Kelmoth"},  {"LegalCopyright", "(c) 2026"},
-    {"LegalTrademarks", ""},       {"OriginalFilename", "Kelmoth.exe"}, {"ProductName", "Zarvane"},
-    {"ProductVersion", "1.00"},    {"PrivateBuild", ""},         {"SpecialBuild", ""},
+    {"Comments", "Zarvane"},
+    {"CompanyName", "Zarvane"},
+    {"FileDescription", "Zarvane"},
+    {"FileVersion", "1.00"},
+    {"InternalName", "Kelmoth"},
+    {"LegalCopyright", "Copyright (c) 2026 The Zarvane authors (MIT)"},
+    {"LegalTrademarks", ""},
+    {"OriginalFilename", "Kelmoth.exe"},
+    {"ProductName", "Zarvane"},
+    {"ProductVersion", "1.00"},
 };
 
 void put_utf16z(ByteWriter& out, std::string_view text) {

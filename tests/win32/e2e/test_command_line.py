@@ -31,7 +31,7 @@ def test_the_answer_goes_to_the_console_or_else_to_a_message_box(desktop, argume
     finally:
         printed.close()
 
-    # Without one: a message box titled Kelmoth, and the same exit code once
+    # Without one: a message box titled Zarvane, as Explorer names the program, and the same exit code once
     # it is closed.
     printed = Output()
     process = subprocess.Popen(["wine", "start", "/wait", "/unix", exe(), *arguments], env=desktop.environment(),
@@ -41,8 +41,8 @@ def test_the_answer_goes_to_the_console_or_else_to_a_message_box(desktop, argume
             if process.poll() is not None:
                 raise RuntimeError(f"the program ended with {process.returncode} and showed nothing; "
                                    f"it printed {printed.text()!r}")
-            return display.client_named("Kelmoth")
-        box = wait_until(message_box, timeout=60, what="the message box titled Kelmoth",
+            return display.client_named("Zarvane")
+        box = wait_until(message_box, timeout=60, what="the message box titled Zarvane",
                          other_side=lambda: f"on screen: {display.describe()}")
         box.set_input_focus(0, 0)
         press_key(display, XK.XK_Return)
