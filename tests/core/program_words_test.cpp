@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,23 @@ TEST(ProgramWords, AFailureIsToldShownAndSetsTheExitCode) {
     EXPECT_EQ(exit_code_now(), kExitFailed);
     show_failures_with(nullptr);
 }
+
+#ifndef _WIN32  // the Windows program installs it by replacing the library's handler
+// Whatever escapes every handler still ends with one line and exit 1.
+TEST(ProgramWordsDeathTest, AnUncaughtExceptionEndsWithItsOneLine) {
+    const auto uncaught = [](auto thrown) {
+        std::set_terminate(fail_on_uncaught_exception);
+        try {
+            throw thrown;
+        } catch (...) {
+            std::terminate();
+        }
+    };
+    EXPECT_EXIT(uncaught(std::runtime_error("the sky fell")), ::testing::ExitedWithCode(1), "^kelmoth: the sky fell\n$");
+    EXPECT_EXIT(uncaught(std::bad_alloc()), ::testing::ExitedWithCode(1), "^kelmoth: out of memory\n$");
+    EXPECT_EXIT(uncaught(42), ::testing::ExitedWithCode(1), "^kelmoth: an unexpected error\n$");
+}
+#endif
 
 }  // namespace
 }  // namespace kelmoth
