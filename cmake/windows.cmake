@@ -35,7 +35,8 @@ add_custom_target(kelmoth_moon_resources DEPENDS ${KELMOTH_MOON_RESOURCES})
 set(KELMOTH_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/win32/kelmoth.rc)
 set(KELMOTH_RESOURCE_FILES ${KELMOTH_MOON_RESOURCES} ${CMAKE_SOURCE_DIR}/assets/start.wav
     ${CMAKE_SOURCE_DIR}/assets/end.wav ${CMAKE_SOURCE_DIR}/assets/version.bin)
-list(APPEND KELMOTH_RESOURCE_FILES ${CMAKE_SOURCE_DIR}/assets/resource_rows.def ${CMAKE_SOURCE_DIR}/assets/resource_ids.h)
+list(APPEND KELMOTH_RESOURCE_FILES ${CMAKE_SOURCE_DIR}/assets/resource_rows.def ${CMAKE_SOURCE_DIR}/assets/resource_ids.h
+     ${CMAKE_SOURCE_DIR}/win32/kelmoth.manifest)
 
 # Adds the resource table to a target; windres finds the files it names
 # through the include folders.

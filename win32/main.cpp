@@ -61,8 +61,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const CommandLine command_line = parse_command_line(__argc, __argv);
     if (command_line.action != CommandAction::Start) return answer_where_seen(command_line);
     show_failures_with(show_in_a_message_box);
-    // The program draws every pixel itself, at the scale it chooses.
-    SetProcessDPIAware();
+    // The program draws every pixel itself, at each monitor's own scale: its
+    // manifest says so to Windows (win32/kelmoth.manifest).
     FineTimerResolution fine_timers;
     win32::Win32Platform platform(instance);
     return run_program(platform, command_line.scale);

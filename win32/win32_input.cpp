@@ -68,6 +68,9 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
             return 0;
         case WM_DISPLAYCHANGE:
         case WM_DPICHANGED:
+            // Monitors changed, or the backdrop's monitor changed its scale:
+            // the program fits both windows again by its own rule (rather
+            // than at the size Windows suggests).
             if (window == Window::Form2) add({.kind = InputKind::ScreenChanged});
             return 0;
         case WM_KEYDOWN:

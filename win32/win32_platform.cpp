@@ -30,14 +30,10 @@ private:
     CursorHandle cursor_;
 };
 
-// The monitor the pointer is on: the one the program covers.
-ScreenBox monitor_under_pointer() {
-    POINT at{};
-    GetCursorPos(&at);
+ScreenBox box_of(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
-    if (!GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTOPRIMARY), &info))
-        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!GetMonitorInfoW(monitor, &info)) return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const RECT& box = info.rcMonitor;
     return {box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
@@ -49,6 +45,22 @@ std::optional<double> system_dots_per_inch() {
     const double dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     return dpi;
+}
+
+// A monitor's own pixels per inch (its scale in the display settings), from
+// Windows 8.1 on; before, the system's, which all monitors share.
+std::optional<double> dots_per_inch(HMONITOR monitor) {
+    using MonitorDpiCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the scale the user chose
+    static const auto monitor_dpi = [] {
+        HMODULE shell_scaling = LoadLibraryW(L"shcore.dll");
+        return shell_scaling ? reinterpret_cast<MonitorDpiCall>(reinterpret_cast<void*>(
+                                   GetProcAddress(shell_scaling, "GetDpiForMonitor")))
+                             : nullptr;
+    }();
+    UINT x = 0, y = 0;
+    if (monitor_dpi && SUCCEEDED(monitor_dpi(monitor, kEffectiveDpi, &x, &y)) && x > 0) return x;
+    return system_dots_per_inch();
 }
 
 }  // namespace
@@ -111,7 +123,17 @@ void Win32Platform::create_scene_window(const ScreenBox& place) {
 }
 
 ScreenFacts Win32Platform::screen() {
-    return {.monitor = monitor_under_pointer(), .desktop_scale = desktop_scale(std::nullopt, system_dots_per_inch())};
+    // The program covers the monitor the pointer is on when it starts, and
+    // stays on the backdrop's (or the nearest, if that one is gone).
+    HMONITOR monitor = nullptr;
+    if (form2_ && IsWindowVisible(form2_)) {
+        monitor = MonitorFromWindow(form2_, MONITOR_DEFAULTTONEAREST);
+    } else {
+        POINT at{};
+        GetCursorPos(&at);
+        monitor = MonitorFromPoint(at, MONITOR_DEFAULTTOPRIMARY);
+    }
+    return {.monitor = box_of(monitor), .desktop_scale = desktop_scale(std::nullopt, dots_per_inch(monitor))};
 }
 
 void Win32Platform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {

@@ -21,7 +21,8 @@ fail() {
 echo "== wrestool -l $exe"
 wrestool -l "$exe" | tee "$work/table"
 sed -E 's/ \[(type=[a-z_]+ )?offset=0x[0-9a-f]+ size=([0-9]+)\]$/ size=\2/' "$work/table" >"$work/rows"
-cat >"$work/expected" <<'TABLE'
+manifest=$(dirname "$0")/../../win32/kelmoth.manifest
+cat >"$work/expected" <<TABLE
 --type='CUSTOM' --name=101 --language=1040 size=42464
 --type='CUSTOM' --name=102 --language=1040 size=17768
 --type=3 --name=1 --language=1040 size=744
@@ -31,6 +32,7 @@ cat >"$work/expected" <<'TABLE'
 --type=14 --name=1 --language=0 size=36
 --type=14 --name=101 --language=1040 size=36
 --type=16 --name=1 --language=1040 size=788
+--type=24 --name=1 --language=0 size=$(stat -c %s "$manifest")
 TABLE
 diff -u "$work/expected" "$work/rows" >&2 || fail "the resource table differs (- expected, + found)"
 
@@ -52,6 +54,37 @@ for entry in ProductNameZarvane FileDescriptionZarvane CommentsZarvane InternalN
   OriginalFilenameKelmoth.exe FileVersion1.00 ProductVersion1.00 041004B0; do
   grep -qa -- "$entry" "$work/version" || fail "the version record has no $entry"
 done
+
+# The manifest, as written, and well-formed: per-monitor DPI awareness
+# (version 2, then 1, then the older declaration), Windows 7 to 11, the
+# common controls version 6, no elevation.
+wrestool -x --raw -t24 -n1 "$exe" >"$work/manifest"
+cmp -s "$work/manifest" "$manifest" || fail "the manifest in the program file is not win32/kelmoth.manifest"
+python3 - "$work/manifest" <<'PY' || fail "the manifest does not say what it must"
+import sys
+import xml.etree.ElementTree as tree
+
+root = tree.parse(sys.argv[1]).getroot()
+found = {element.tag.split("}")[1]: element for element in root.iter()}
+supported = {element.get("Id") for element in root.iter() if element.tag.endswith("}supportedOS")}
+expected_os = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+               "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
+controls = [e for e in root.iter() if e.get("name") == "Microsoft.Windows.Common-Controls"]
+wrong = []
+if found["dpiAwareness"].text.replace(" ", "") != "PerMonitorV2,PerMonitor":
+    wrong.append("dpiAwareness " + found["dpiAwareness"].text)
+if found["dpiAware"].text.lower() != "true/pm":
+    wrong.append("dpiAware " + found["dpiAware"].text)
+if supported != expected_os:
+    wrong.append(f"supportedOS {sorted(supported)}")
+if not controls or controls[0].get("version") != "6.0.0.0":
+    wrong.append("no common controls 6.0.0.0")
+if found["requestedExecutionLevel"].get("level") != "asInvoker":
+    wrong.append("execution level " + found["requestedExecutionLevel"].get("level"))
+if wrong:
+    sys.exit("manifest: " + "; ".join(wrong))
+print("== manifest: per-monitor DPI aware (v2, v1, true/pm), Windows 7 to 11, common controls 6, asInvoker")
+PY
 
 # Only Windows' own DLLs: the compiler's runtimes are linked in.
 echo "== imported DLLs"

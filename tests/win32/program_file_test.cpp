@@ -1,6 +1,7 @@
 // The program file as the desktop shell reads it, here from this test
-// program, which carries the same resource table: its icon (the moon) and
-// the version record's numbers and texts that the file properties show.
+// program, which carries the same resource table: its icon (the moon), the
+// version record's numbers and texts that the file properties show, and the
+// manifest Windows reads at start.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -95,6 +96,12 @@ TEST(ProgramFile, CarriesTheVersionRecord) {
             << "no " << std::string(text.value);
         EXPECT_EQ(std::wstring(value), wide(text.value));
     }
+}
+
+// The manifest is read as Windows reads it: the process is per-monitor
+// DPI aware without any call of its own.
+TEST(ProgramFile, TheManifestMakesTheProcessPerMonitorDpiAware) {
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 }  // namespace
