@@ -59,6 +59,10 @@ void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit
 }
 
 std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == come_forward_message()) {  // from a second start
+        come_forward();
+        return kCameForward;
+    }
     switch (message) {
         case WM_CLOSE:  // Alt+F4, the task bar's close, the session
             add({.kind = InputKind::Close});

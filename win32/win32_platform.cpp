@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/resource_ids.h"
+#include "assets/resources.h"
 #include "core/program_words.h"
 #include "scene/scene_layout.h"
 #include "win32/caption.h"
@@ -78,15 +79,47 @@ Win32Platform::~Win32Platform() {
 }
 
 bool Win32Platform::create_backdrop() {
-    // Named in the session's own namespace: one toy per user's desktop. A
-    // second start brings the first to the front and ends.
-    instance_claim_ = CreateMutexW(nullptr, FALSE, L"Local\\Kelmoth.Zarvane");
-    if (instance_claim_ && GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (HWND scene = FindWindowW(kSceneClass, nullptr)) SetForegroundWindow(scene);
-        return false;
-    }
+    // Made before the claim, so that a second start that finds the claim
+    // taken also finds the first one's backdrop to ask.
     form2_ = create_window(kBackdropClass, wide(layout::kForm2.title).c_str(), WS_EX_APPWINDOW, nullptr);
-    return true;
+    // Named in the session's own namespace: one toy per user's desktop.
+    instance_claim_ = CreateMutexW(nullptr, FALSE, L"Local\\Kelmoth.Zarvane");
+    if (!instance_claim_ || GetLastError() != ERROR_ALREADY_EXISTS) return true;
+    DestroyWindow(form2_);
+    form2_ = nullptr;
+    ask_first_to_come_forward();
+    return false;
+}
+
+void Win32Platform::ask_first_to_come_forward() {
+    HWND first = nullptr;
+    DWORD first_process = 0;
+    while ((first = FindWindowExW(nullptr, first, kBackdropClass, nullptr))) {
+        GetWindowThreadProcessId(first, &first_process);
+        if (first_process != GetCurrentProcessId()) break;
+    }
+    // This start is the user's latest action, so Windows lets it hand the
+    // right to come to the front to the first; which then takes it.
+    DWORD_PTR answer = 0;
+    if (first) AllowSetForegroundWindow(first_process);
+    if (!first || !SendMessageTimeoutW(first, come_forward_message(), 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                       kAnswerMilliseconds, &answer) ||
+        answer != kCameForward) {
+        throw RaisedError(errors::kOperationFailed, "Form2",
+                          std::string(assets::version_record().product_name) +
+                              " is already running on this desktop, but does not answer");
+    }
+}
+
+UINT Win32Platform::come_forward_message() {
+    static const UINT message = RegisterWindowMessageW(L"Kelmoth.Zarvane.ComeForward");
+    return message;
+}
+
+void Win32Platform::come_forward() {
+    // The second start has let this process take the foreground: the scene
+    // comes to the front, its backdrop with it, and takes the keyboard.
+    SetForegroundWindow(form1_ ? form1_ : form2_);
 }
 
 HWND Win32Platform::create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner) {

@@ -44,6 +44,15 @@ public:
     HWND handle_of(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
 
 private:
+    // What a second start asks of the first, and the first's answer.
+    static UINT come_forward_message();
+    static constexpr LRESULT kCameForward = 0x5A52;
+    static constexpr UINT kAnswerMilliseconds = 2000;
+    // A second start: asks the running program to come to the front; throws
+    // if none answers in time.
+    void ask_first_to_come_forward();
+    void come_forward();
+
     HWND create_window(const wchar_t* class_name, const wchar_t* title, DWORD ex_style, HWND owner);
     std::optional<Window> window_of(HWND handle) const;
     static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
