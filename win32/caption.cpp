@@ -55,8 +55,11 @@ public:
 
 private:
     int width_, height_;
-    MemoryDc dc_;
+    // The DC goes first, and the bitmap selected into it with it: Windows
+    // refuses to delete a bitmap still selected into a DC (Wine defers it,
+    // so its tests cannot tell).
     GdiObject bitmap_;
+    MemoryDc dc_;
     const std::uint32_t* bits_ = nullptr;
 };
 

@@ -72,9 +72,13 @@ Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), arrow_(L
 }
 
 Win32Platform::~Win32Platform() {
-    close_windows();
-    UnregisterClassW(kSceneClass, instance_);
-    UnregisterClassW(kBackdropClass, instance_);
+    // The cue still playing stops, and the sound system's thread with it,
+    // before the process ends: ended under it, the thread could hold the
+    // process up or take it down inside the audio driver.
+    PlaySoundW(nullptr, nullptr, 0);
+    // The claim is given up now, not as the process ends: a start that comes
+    // meanwhile is the one program on the desktop. The windows and their
+    // classes go with the process.
     if (instance_claim_) CloseHandle(instance_claim_);
 }
 
@@ -188,14 +192,15 @@ void Win32Platform::enable_window(Window window, bool enabled) {
 }
 
 void Win32Platform::close_windows() {
-    if (form1_) DestroyWindow(form1_);  // its own device context goes with it
-    if (form2_) DestroyWindow(form2_);
-    form1_ = form2_ = nullptr;
-    form1_context_ = nullptr;
+    // The program ends right after this: Windows takes a process's windows
+    // down as it ends, all at once. Destroyed (or hidden) one by one here,
+    // each would cost Wine without a window manager 2 s, spent waiting for
+    // one to withdraw it. From now on nothing is drawn or read from them.
+    closed_ = true;
 }
 
 void Win32Platform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
-    screen_.show(form1_context_, frame, area, scale);
+    if (!closed_) screen_.show(form1_context_, frame, area, scale);
 }
 
 void Win32Platform::paint_scene() {
@@ -253,6 +258,7 @@ LRESULT CALLBACK Win32Platform::procedure(HWND handle, UINT message, WPARAM wpar
 }
 
 std::optional<Window> Win32Platform::window_of(HWND handle) const {
+    if (closed_) return std::nullopt;  // Windows' own handling until the process ends
     if (handle && handle == form1_) return Window::Form1;
     if (handle && handle == form2_) return Window::Form2;
     return std::nullopt;

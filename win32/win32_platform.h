@@ -73,6 +73,7 @@ private:
     HCURSOR scene_cursor_ = nullptr;  // what the scene shows under the pointer
     std::vector<InputEvent> pending_;  // read since the last batch
     bool pointer_inside_ = false;      // Windows will say when the pointer leaves Form1
+    bool closed_ = false;              // the program has ended: the windows wait for the process's end
 };
 
 }  // namespace kelmoth::win32
