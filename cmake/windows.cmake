@@ -55,7 +55,7 @@ file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*
 # (The resource table's reader is built into the assets' library.)
 list(FILTER KELMOTH_PLATFORM_SOURCES EXCLUDE REGEX "/(main|terminate|resource_table)\\.cpp$")
 add_library(kelmoth_platform STATIC ${KELMOTH_PLATFORM_SOURCES})
-target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm)
+target_link_libraries(kelmoth_platform PUBLIC kelmoth_logic gdi32 user32 winmm ole32)
 
 # The program, a GUI one: no console window opens with it.
 # The terminate handler is linked into the program itself, ahead of the C++

@@ -84,6 +84,12 @@ public:
     // (InputKind::Native).
     virtual void handle_native(std::size_t index) = 0;
 
+    // The shortest interval of the timers now running (nullopt: none runs),
+    // told whenever it changes. A platform whose waits wake on a coarse
+    // system clock makes it fine while this is shorter than its tick (during
+    // a run), and leaves it coarse, and cheap, otherwise.
+    virtual void timers_running(std::optional<DeadlineTimer::Duration> shortest) { (void)shortest; }
+
     // Now on the program's one steady clock, which every timer's deadline
     // is on; read_events' waits are measured on it.
     virtual DeadlineTimer::TimePoint now() { return DeadlineTimer::Clock::now(); }

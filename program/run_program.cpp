@@ -24,7 +24,12 @@ bool has_position(InputKind kind) {
 void run_loop(Platform& platform, ProgramServices& services, EventDispatch& dispatch) {
     std::vector<InputEvent> batch;
     batch.reserve(EventDispatch::kBatchSize);
+    std::optional<DeadlineTimer::Duration> pace;  // told to the platform as it changes
     while (!services.ended()) {
+        if (const auto shortest = services.shortest_running_interval(); shortest != pace) {
+            pace = shortest;
+            platform.timers_running(pace);
+        }
         const auto timeout = dispatch.milliseconds_to_next_deadline(platform.now());
         platform.read_events(timeout, EventDispatch::kBatchSize, batch);
         for (InputEvent& event : batch)

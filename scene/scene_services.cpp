@@ -81,6 +81,14 @@ void SceneServices::move(Control control, float left, float top) {
     if (scene_.move(control, left, top)) show_pointer();
 }
 
+std::optional<DeadlineTimer::Duration> SceneServices::shortest_running_interval() const {
+    std::optional<DeadlineTimer::Duration> shortest;
+    for (const DeadlineTimer& each : timers_) {
+        if (each.enabled() && (!shortest || each.interval() < *shortest)) shortest = each.interval();
+    }
+    return shortest;
+}
+
 void SceneServices::set_timer_enabled(Timer which, bool enabled) {
     timer(which).set_enabled(enabled, now());
 }

@@ -23,6 +23,8 @@ public:
     const Scene& scene() const { return scene_; }
     DeadlineTimer& timer(Timer timer) { return timers_[static_cast<std::size_t>(timer)]; }
     const DeadlineTimer& timer(Timer timer) const { return timers_[static_cast<std::size_t>(timer)]; }
+    // The shortest interval among the running timers; nullopt if none runs.
+    std::optional<DeadlineTimer::Duration> shortest_running_interval() const;
     // The pointer is over Form1 at `point` (design pixels), or outside it.
     void pointer_moved(std::optional<ScenePoint> point);
     // The window system lost the scene window's pixels: all show again.

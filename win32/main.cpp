@@ -1,6 +1,7 @@
 // Program start on Windows: answer the command line, or set the process up
 // for a program that draws its own pixels on time, then run the program.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <string>
@@ -40,13 +41,6 @@ int answer_where_seen(const kelmoth::CommandLine& command_line) {
     return answer.code;
 }
 
-// Timers due to the millisecond: Windows' waits otherwise wake on its
-// 15.6 ms clock, and 50 ms ticks would come late and uneven.
-struct FineTimerResolution {
-    FineTimerResolution() { timeBeginPeriod(1); }
-    ~FineTimerResolution() { timeEndPeriod(1); }
-};
-
 // A failure that ends the program is shown where a user without a console
 // sees it: "Zarvane cannot start: ...".
 void show_in_a_message_box(std::string_view text) {
@@ -61,9 +55,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const CommandLine command_line = parse_command_line(__argc, __argv);
     if (command_line.action != CommandAction::Start) return answer_where_seen(command_line);
     show_failures_with(show_in_a_message_box);
-    // The program draws every pixel itself, at each monitor's own scale: its
-    // manifest says so to Windows (win32/kelmoth.manifest).
-    FineTimerResolution fine_timers;
+    // (The program draws every pixel itself, at each monitor's own scale:
+    // its manifest says so to Windows, win32/kelmoth.manifest.) The shell's
+    // objects (the task bar) are asked from this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     win32::Win32Platform platform(instance);
-    return run_program(platform, command_line.scale);
+    const int code = run_program(platform, command_line.scale);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return code;
 }

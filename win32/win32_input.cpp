@@ -9,12 +9,6 @@ namespace kelmoth::win32 {
 
 namespace {
 
-std::int16_t shift_keys_held(WPARAM wparam) {
-    return static_cast<std::int16_t>((wparam & MK_SHIFT ? shift_keys::kShift : 0) |
-                                     (wparam & MK_CONTROL ? shift_keys::kCtrl : 0) |
-                                     (GetKeyState(VK_MENU) < 0 ? shift_keys::kAlt : 0));
-}
-
 std::int16_t buttons_held(WPARAM wparam) {
     return static_cast<std::int16_t>((wparam & MK_LBUTTON ? buttons::kLeft : 0) |
                                      (wparam & MK_RBUTTON ? buttons::kRight : 0) |
@@ -35,6 +29,18 @@ std::optional<std::pair<InputKind, std::int16_t>> button_of(UINT message) {
 }
 
 }  // namespace
+
+std::int16_t Win32Platform::shift_keys_held(WPARAM wparam) const {
+    return static_cast<std::int16_t>((wparam & MK_SHIFT ? shift_keys::kShift : 0) |
+                                     (wparam & MK_CONTROL ? shift_keys::kCtrl : 0) |
+                                     (alt_held_ ? shift_keys::kAlt : 0));
+}
+
+void Win32Platform::pointer_left() {
+    if (!pointer_inside_) return;
+    pointer_inside_ = false;
+    add({.kind = InputKind::Leave});
+}
 
 void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
     // Messages sent while the windows were made, or since the last batch,
@@ -87,12 +93,24 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
                 return 0;
             }
             return std::nullopt;
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_KEYUP:
+            // Alt, for the shift keys of pointer events: kept from the key
+            // messages rather than asked of Windows at every move.
+            if (wparam == VK_MENU) alt_held_ = message == WM_SYSKEYDOWN;
+            return std::nullopt;
+        case WM_KILLFOCUS:
+            alt_held_ = false;
+            return std::nullopt;
         case WM_SETCURSOR:
             // A click on the disabled backdrop asks for its pointer with
             // HTERROR, to which the default answer is a beep. The backdrop is
-            // inert: the arrow, and no sound.
+            // inert: the arrow, and no sound. A pointer here has left the
+            // scene.
             if (window == Window::Form2) {
-                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+                show_cursor(arrow_);
+                pointer_left();
                 return TRUE;
             }
             break;
@@ -108,7 +126,7 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
             return 1;  // every pixel is painted from the scene
         case WM_SETCURSOR:
             if (LOWORD(lparam) != HTCLIENT) return std::nullopt;
-            SetCursor(scene_cursor_);
+            show_cursor(scene_cursor_);
             return TRUE;
         default:
             return on_scene_input(message, wparam, lparam);
@@ -119,17 +137,18 @@ std::optional<LRESULT> Win32Platform::on_scene_input(UINT message, WPARAM wparam
     const float x = static_cast<float>(GET_X_LPARAM(lparam));
     const float y = static_cast<float>(GET_Y_LPARAM(lparam));
     if (message == WM_MOUSEMOVE) {
-        if (!pointer_inside_) {
+        pointer_inside_ = true;
+        if (fine_timers_ && !leave_tracked_) {
             TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, form1_, 0};
-            pointer_inside_ = TrackMouseEvent(&track) != FALSE;
+            leave_tracked_ = TrackMouseEvent(&track) != FALSE;
         }
         add({.kind = InputKind::Move, .x = x, .y = y, .button = buttons_held(wparam),
              .shift = shift_keys_held(wparam)});
         return 0;
     }
     if (message == WM_MOUSELEAVE) {
-        pointer_inside_ = false;
-        add({.kind = InputKind::Leave});
+        leave_tracked_ = false;
+        pointer_left();
         return 0;
     }
     const auto button = button_of(message);

@@ -11,6 +11,7 @@
 #include "core/program_words.h"
 #include "scene/scene_layout.h"
 #include "win32/caption.h"
+#include "win32/task_bar.h"
 #include "win32/wide_text.h"
 
 namespace kelmoth::win32 {
@@ -76,6 +77,7 @@ Win32Platform::~Win32Platform() {
     // before the process ends: ended under it, the thread could hold the
     // process up or take it down inside the audio driver.
     PlaySoundW(nullptr, nullptr, 0);
+    timers_running(std::nullopt);
     // The claim is given up now, not as the process ends: a start that comes
     // meanwhile is the one program on the desktop. The windows and their
     // classes go with the process.
@@ -157,6 +159,12 @@ void Win32Platform::create_scene_window(const ScreenBox& place) {
     if (!form1_context_) fail("Form1");
     SetWindowPos(form1_, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     screen_.resize(place.width, place.height);
+    // The task bar stays on top of a window the monitor's size only while
+    // that window is not active: the scene, the window that is, and the
+    // backdrop are both marked as the full-screen program. Without a task
+    // bar (or a shell to ask), there is nothing to cover.
+    mark_full_screen(form2_);
+    mark_full_screen(form1_);
 }
 
 ScreenFacts Win32Platform::screen() {
@@ -226,7 +234,38 @@ void Win32Platform::set_pointer(const NativePointer* pointer) {
     scene_cursor_ = pointer ? static_cast<const Win32Pointer*>(pointer)->cursor() : arrow_;
     // Windows asks again at the next move; a change under a still pointer
     // (the moon passing under it) shows now.
-    if (pointer_inside_) SetCursor(scene_cursor_);
+    if (pointer_inside_) show_cursor(scene_cursor_);
+}
+
+void Win32Platform::show_cursor(HCURSOR cursor) {
+    if (cursor == shown_cursor_) return;
+    SetCursor(cursor);
+    shown_cursor_ = cursor;
+}
+
+void Win32Platform::timers_running(std::optional<DeadlineTimer::Duration> shortest) {
+    // Windows' waits wake on its 15.6 ms clock unless asked for 1 ms, which
+    // costs the whole system power: asked only while a timer is faster than
+    // that clock (a run's 10 ms frames). The 50 ms ticks keep their rate on
+    // the coarse clock, their deadlines being absolute.
+    constexpr DeadlineTimer::Duration kSystemTick = std::chrono::milliseconds(15);
+    const bool fine = shortest && *shortest < kSystemTick;
+    if (fine == fine_timers_) return;
+    fine_timers_ = fine;
+    if (fine) {
+        timeBeginPeriod(1);
+    } else {
+        timeEndPeriod(1);
+    }
+    // Leaving the scene for another program's window is told by Windows only
+    // when asked, which Wine answers by polling the pointer: asked during
+    // runs, when the comet follows the pointer; otherwise the backdrop
+    // around the scene tells.
+    if (!fine && leave_tracked_ && form1_) {
+        TRACKMOUSEEVENT untrack{sizeof(untrack), TME_CANCEL | TME_LEAVE, form1_, 0};
+        TrackMouseEvent(&untrack);
+    }
+    if (!fine) leave_tracked_ = false;
 }
 
 bool Win32Platform::play_clip(const std::uint8_t* riff_image, std::size_t) {

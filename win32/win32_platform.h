@@ -40,6 +40,7 @@ public:
     bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
     void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
     void handle_native(std::size_t) override {}  // Windows' own messages are handled as they come
+    void timers_running(std::optional<DeadlineTimer::Duration> shortest) override;
 
     HWND handle_of(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
 
@@ -62,6 +63,12 @@ private:
     std::optional<LRESULT> on_scene_input(UINT message, WPARAM wparam, LPARAM lparam);
     void add(const InputEvent& event) { pending_.push_back(event); }
     void paint_scene();
+    // The pointer left the scene (for our other window, or another program's).
+    void pointer_left();
+    // Shows `cursor` unless this thread shows it already: Windows keeps a
+    // thread's cursor while the pointer visits other programs' windows.
+    void show_cursor(HCURSOR cursor);
+    std::int16_t shift_keys_held(WPARAM wparam) const;
 
     HINSTANCE instance_;
     HANDLE instance_claim_ = nullptr;  // one program per desktop
@@ -72,7 +79,11 @@ private:
     HCURSOR arrow_ = nullptr;
     HCURSOR scene_cursor_ = nullptr;  // what the scene shows under the pointer
     std::vector<InputEvent> pending_;  // read since the last batch
-    bool pointer_inside_ = false;      // Windows will say when the pointer leaves Form1
+    bool pointer_inside_ = false;      // over Form1 since its last move there
+    bool leave_tracked_ = false;       // Windows will say when the pointer leaves Form1
+    bool fine_timers_ = false;         // the system's clock at 1 ms (timeBeginPeriod)
+    HCURSOR shown_cursor_ = nullptr;   // the cursor this thread last set
+    bool alt_held_ = false;            // from the keyboard messages, as GetKeyState would say
     bool closed_ = false;              // the program has ended: the windows wait for the process's end
 };
 

@@ -91,6 +91,12 @@ void RecordingPlatform::set_pointer(const NativePointer* pointer) {
     call("set_pointer " + (pointer ? static_cast<const RecordedPointer*>(pointer)->name : std::string("arrow")));
 }
 
+void RecordingPlatform::timers_running(std::optional<DeadlineTimer::Duration> shortest) {
+    call("timers_running " + (shortest ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            *shortest).count()) + " ms"
+                                       : std::string("none")));
+}
+
 bool RecordingPlatform::play_clip(const std::uint8_t*, std::size_t size) {
     call("play_clip " + std::to_string(size));
     return true;

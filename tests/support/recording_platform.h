@@ -70,6 +70,7 @@ public:
     bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
     void read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) override;
     void handle_native(std::size_t index) override;
+    void timers_running(std::optional<DeadlineTimer::Duration> shortest) override;
     DeadlineTimer::TimePoint now() override { return clock_; }
     // Moves the platform's clock on to `when` (never back).
     void advance_to(DeadlineTimer::TimePoint when) { clock_ = std::max(clock_, when); }

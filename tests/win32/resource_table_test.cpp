@@ -34,12 +34,14 @@ const std::uint8_t* held_address(LPCWSTR type, std::uint16_t id, std::uint16_t l
     return found ? static_cast<const std::uint8_t*>(LockResource(LoadResource(module, found))) : nullptr;
 }
 
-// How many resources the module holds, in all types, names and languages.
+// How many resources the module holds, in all types, names and languages,
+// its manifest aside.
 std::size_t resources_in_module() {
     std::size_t count = 0;
     EnumResourceTypesW(
         GetModuleHandleW(nullptr),
         [](HMODULE module, LPWSTR type, LONG_PTR counted) -> BOOL {
+            if (type == RT_MANIFEST) return TRUE;  // Windows' own reading, not one of the program's
             return EnumResourceNamesW(
                 module, type,
                 [](HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR counted) -> BOOL {
@@ -72,7 +74,7 @@ std::vector<std::uint16_t> languages_of(LPCWSTR type, std::uint16_t id) {
 }
 
 // Every row of the table in the program file, in its one language, and
-// nothing else there. (The same table's contents are checked on every
+// nothing else there but the manifest. (The same table's contents are checked on every
 // platform by tests/assets/resource_table_test.cpp.)
 TEST(ResourceTableInTheProgram, IsTheProgramFilesOwnResourceSection) {
     std::size_t rows = 0;

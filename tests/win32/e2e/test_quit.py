@@ -4,6 +4,9 @@ sink). (Without a window manager: test_quit_at_once.py.)"""
 
 import contextlib
 
+import pytest
+
+from conftest import SIZES
 from harness import SoundServer
 from moon import click_moon
 
@@ -24,6 +27,7 @@ def wine_audio(session, driver):
         set_to("")
 
 
+@pytest.mark.parametrize("desktop", SIZES[:1], indirect=True, ids=["1280x1024"])  # one screen is enough
 def test_fifty_quits_with_a_cue_in_the_audio_driver_all_end_with_0(desktop, tmp_path):
     display = desktop.display
     with SoundServer(str(tmp_path)) as server, wine_audio(desktop, "pulse"):
