@@ -12,6 +12,7 @@ The Wine prefix is made in KELMOTH_WINE_FOLDER, or beside the .exe.
 """
 
 import os
+import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,6 +34,14 @@ def measure(display, start, others=lambda program: {}):
         pids = {"program": program.process.pid, **others(program)}
         # Wine's processes start and end threads as they go: counted whole.
         figures["idle"] = idle_cpu(pids, clock=group_cpu_seconds)
+        if "wineserver" in pids:
+            # What Wine's server spends by itself: the same time with the
+            # program stopped.
+            os.kill(program.process.pid, signal.SIGSTOP)
+            try:
+                figures["server alone"] = idle_cpu({"wineserver": pids["wineserver"]}, clock=group_cpu_seconds)
+            finally:
+                os.kill(program.process.pid, signal.SIGCONT)
         runs = measure_runs(display, counter, pids, clock=group_cpu_seconds)
         figures["runs"], figures["fps"], figures["lengths"] = runs
     return figures
@@ -74,9 +83,11 @@ def main():
     row("CPU during runs, program", share(linux, "runs", {"program"}), share(wine, "runs", {"program"}),
         (2, "%"), "")
     row("CPU during runs, program + wineserver", share(linux, "runs", {"program"}),
-        share(wine, "runs", {"program", "wineserver"}), (2, "%"), "<= 3x Linux")
+        share(wine, "runs", {"program", "wineserver"}), (2, "%"), "<= 2x Linux")
+    row("CPU idle, program", share(linux, "idle", {"program"}), share(wine, "idle", {"program"}), (2, "%"), "")
     row("CPU idle, program + wineserver", share(linux, "idle", {"program"}),
-        share(wine, "idle", {"program", "wineserver"}), (2, "%"), "<= 1% of a core")
+        share(wine, "idle", {"program", "wineserver"}), (2, "%"), "<= 0.6% of a core")
+    row("CPU idle, wineserver with the program stopped", 0, share(wine, "server alone", "all"), (2, "%"), "")
     row("CPU idle, program + all of Wine", share(linux, "idle", {"program"}), share(wine, "idle", "all"),
         (2, "%"), "")
     row("start-up to the scene, Wine warm", linux["start-up"] * 1000, wine["start-up"] * 1000, (0, " ms"), "")

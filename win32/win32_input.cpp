@@ -138,17 +138,8 @@ std::optional<LRESULT> Win32Platform::on_scene_input(UINT message, WPARAM wparam
     const float y = static_cast<float>(GET_Y_LPARAM(lparam));
     if (message == WM_MOUSEMOVE) {
         pointer_inside_ = true;
-        if (fine_timers_ && !leave_tracked_) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, form1_, 0};
-            leave_tracked_ = TrackMouseEvent(&track) != FALSE;
-        }
         add({.kind = InputKind::Move, .x = x, .y = y, .button = buttons_held(wparam),
              .shift = shift_keys_held(wparam)});
-        return 0;
-    }
-    if (message == WM_MOUSELEAVE) {
-        leave_tracked_ = false;
-        pointer_left();
         return 0;
     }
     const auto button = button_of(message);

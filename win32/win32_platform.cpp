@@ -257,15 +257,6 @@ void Win32Platform::timers_running(std::optional<DeadlineTimer::Duration> shorte
     } else {
         timeEndPeriod(1);
     }
-    // Leaving the scene for another program's window is told by Windows only
-    // when asked, which Wine answers by polling the pointer: asked during
-    // runs, when the comet follows the pointer; otherwise the backdrop
-    // around the scene tells.
-    if (!fine && leave_tracked_ && form1_) {
-        TRACKMOUSEEVENT untrack{sizeof(untrack), TME_CANCEL | TME_LEAVE, form1_, 0};
-        TrackMouseEvent(&untrack);
-    }
-    if (!fine) leave_tracked_ = false;
 }
 
 bool Win32Platform::play_clip(const std::uint8_t* riff_image, std::size_t) {

@@ -79,8 +79,7 @@ private:
     HCURSOR arrow_ = nullptr;
     HCURSOR scene_cursor_ = nullptr;  // what the scene shows under the pointer
     std::vector<InputEvent> pending_;  // read since the last batch
-    bool pointer_inside_ = false;      // over Form1 since its last move there
-    bool leave_tracked_ = false;       // Windows will say when the pointer leaves Form1
+    bool pointer_inside_ = false;      // over Form1 since its last move there; the backdrop tells when it leaves
     bool fine_timers_ = false;         // the system's clock at 1 ms (timeBeginPeriod)
     HCURSOR shown_cursor_ = nullptr;   // the cursor this thread last set
     bool alt_held_ = false;            // from the keyboard messages, as GetKeyState would say
