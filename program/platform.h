@@ -43,7 +43,8 @@ public:
 
     // Creates the backdrop, hidden, and claims the desktop for this program:
     // false if another instance already has it (that one has been asked to
-    // come to the front, and this one shows nothing).
+    // come to the front and answered; this one shows nothing). Throws
+    // RaisedError if the instance that has it does not answer.
     virtual bool create_backdrop() = 0;
     // Creates the scene window, hidden, at `place`, kept above the backdrop.
     virtual void create_scene_window(const ScreenBox& place) = 0;

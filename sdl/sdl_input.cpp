@@ -106,7 +106,10 @@ void SdlPlatform::handle_native(std::size_t index) {
     const SDL_Event& event = events_[index];
     switch (event.type) {
         case SDL_SYSWMEVENT:
-            if (desktop::is_come_to_front(*event.syswm.msg)) bring_to_front();
+            if (desktop::is_come_to_front(*event.syswm.msg)) {
+                bring_to_front();
+                desktop::answer_come_to_front(*event.syswm.msg);
+            }
             break;
         case SDL_WINDOWEVENT:
             handle_window_event(event.window);

@@ -2,6 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "assets/resources.h"
+#include "core/services.h"
 
 namespace kelmoth::sdl::desktop {
 
@@ -311,6 +319,30 @@ bool is_screen_change(const SDL_SysWMmsg& message) {
     return true;
 }
 
+namespace {
+
+// How long a second start waits for the first one's answer.
+constexpr int kAnswerMilliseconds = 2000;
+
+// Waits up to kAnswerMilliseconds for the holder's answer on `x`'s window.
+bool answered(const XWindow& x) {
+    const Atom answer = atom(x.display, "_KELMOTH_CAME_TO_FRONT");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(x.display, x.window, ClientMessage, &event)) {
+            if (event.xclient.message_type == answer) return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection{ConnectionNumber(x.display), POLLIN, 0};
+        if (poll(&connection, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+        XEventsQueued(x.display, QueuedAfterReading);  // reads what came
+    }
+}
+
+}  // namespace
+
 bool claim_display(SDL_Window* window) {
     const auto x = x_window(window);
     if (!x) return true;  // nothing to share a display with
@@ -319,16 +351,38 @@ bool claim_display(SDL_Window* window) {
     const ::Window holder = XGetSelectionOwner(x->display, claim);
     if (holder == None) XSetSelectionOwner(x->display, claim, x->window, CurrentTime);
     XUngrabServer(x->display);
-    if (holder != None) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = holder;
-        event.xclient.message_type = atom(x->display, "_KELMOTH_COME_TO_FRONT");
-        event.xclient.format = 32;
+    XSync(x->display, False);
+    if (holder == None) return true;
+    // The first program is asked to come to the front, and answers on this
+    // program's window. A holder that does not (frozen, or not ours) is
+    // named rather than taken for a toy that came forward.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = holder;
+    event.xclient.message_type = atom(x->display, "_KELMOTH_COME_TO_FRONT");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x->window);
+    {
+        const ErrorsIgnored holder_gone(x->display);  // it may end meanwhile
         XSendEvent(x->display, holder, False, NoEventMask, &event);
     }
-    XSync(x->display, False);
-    return holder == None;
+    if (!answered(*x)) {
+        throw RaisedError(errors::kOperationFailed, "Form2",
+                          std::string(assets::version_record().product_name) +
+                              " is already running on this display, but does not answer");
+    }
+    return false;
+}
+
+void answer_come_to_front(const SDL_SysWMmsg& message) {
+    const XClientMessageEvent& asked = message.msg.x11.event.xclient;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(asked.data.l[0]);
+    event.xclient.message_type = atom(asked.display, "_KELMOTH_CAME_TO_FRONT");
+    event.xclient.format = 32;
+    const ErrorsIgnored asker_gone(asked.display);  // it may have given up and ended
+    XSendEvent(asked.display, event.xclient.window, False, NoEventMask, &event);
 }
 
 bool is_come_to_front(const SDL_SysWMmsg& message) {

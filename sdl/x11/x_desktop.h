@@ -76,10 +76,12 @@ void watch_screen(SDL_Window* window);
 bool is_screen_change(const SDL_SysWMmsg& message);
 
 // One program per display: true when this program now holds the display's
-// claim; false when another one already held it (it has been asked to come
-// to the front).
+// claim; false when another one already held it, was asked to come to the
+// front and answered. Throws RaisedError if the holder does not answer
+// within 2 s.
 bool claim_display(SDL_Window* window);
-// The message a second program sends the first.
+// The message a second program sends the first, and the first's answer.
 bool is_come_to_front(const SDL_SysWMmsg& message);
+void answer_come_to_front(const SDL_SysWMmsg& message);
 
 }  // namespace kelmoth::sdl::desktop

@@ -1,6 +1,7 @@
 """Any screen, any scale, any depth, and whatever other clients do: the
 scene shows whole and works, and comes back when others hide or cover it."""
 
+import signal
 import subprocess
 import time
 
@@ -112,6 +113,43 @@ def test_a_second_start_exits_at_once_and_the_first_stays():
         assert first.running(), first.state()
         assert display.mapped_windows() == windows
         first.wait_for_scene(timeout=5)
+
+
+NOT_ANSWERING = "kelmoth: cannot start: Zarvane is already running on this display, but does not answer\n"
+
+
+def test_a_second_start_whose_first_does_not_answer_says_so_and_ends_with_1():
+    """A holder of the display's claim that never answers (another client
+    here, then a stopped first program): one line and exit 1, within the
+    2 s the second start waits, not 0 with nothing shown."""
+    with VirtualDisplay(window_manager="openbox") as display:
+        # A client that holds the claim and never answers.
+        impostor = display.root.create_window(0, 0, 1, 1, 0, display.x.screen().root_depth)
+        claim = display.x.intern_atom("_KELMOTH_ZARVANE_S0")
+        impostor.set_selection_owner(claim, X.CurrentTime)
+        display.x.sync()
+        loading = bare_start_seconds()
+        started = time.monotonic()
+        second = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy"),
+                                capture_output=True, timeout=30)
+        took = time.monotonic() - started
+        assert (second.returncode, second.stderr.decode()) == (1, NOT_ANSWERING), second
+        assert 2.0 <= took < 3.0 + loading, f"{took:.2f} s, of which loading takes {loading:.2f} s"
+        impostor.destroy()
+        display.x.sync()
+
+        # A first program that is stopped.
+        with Program(display, SDL_AUDIODRIVER="dummy") as first:
+            first.wait_for_scene(timeout=20)
+            first.process.send_signal(signal.SIGSTOP)
+            try:
+                second = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy"),
+                                        capture_output=True, timeout=30)
+                assert (second.returncode, second.stderr.decode()) == (1, NOT_ANSWERING), second
+            finally:
+                first.process.send_signal(signal.SIGCONT)
+            first.wait_for_scene(timeout=10)
+            assert first.running(), first.state()
 
 
 def test_the_scene_comes_back_when_another_client_hides_or_covers_it(display):
