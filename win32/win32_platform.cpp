@@ -32,6 +32,8 @@ private:
     CursorHandle cursor_;
 };
 
+// A monitor's whole area on the virtual screen; the primary screen's if
+// Windows no longer knows the monitor.
 ScreenBox box_of(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
