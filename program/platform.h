@@ -7,11 +7,13 @@
 // window pixels; the program turns them into the design's pixels itself.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/services.h"
@@ -36,6 +38,14 @@ struct ScreenFacts {
     ScreenBox monitor;
     double desktop_scale = 1;
 };
+
+// One program per desktop: a second start asks the running one to come to
+// the front, and waits this long for its answer.
+inline constexpr std::chrono::milliseconds kRunningProgramAnswers{2000};
+// What create_backdrop raises when the program running on `where` ("this
+// desktop", "this display") has not answered in that time: frozen, or not
+// the toy at all.
+RaisedError running_program_silent(std::string_view where);
 
 class Platform {
 public:

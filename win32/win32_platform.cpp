@@ -7,7 +7,6 @@
 #include <string>
 
 #include "assets/resource_ids.h"
-#include "assets/resources.h"
 #include "core/program_words.h"
 #include "scene/scene_layout.h"
 #include "win32/caption.h"
@@ -111,11 +110,9 @@ void Win32Platform::ask_first_to_come_forward() {
     DWORD_PTR answer = 0;
     if (first) AllowSetForegroundWindow(first_process);
     if (!first || !SendMessageTimeoutW(first, come_forward_message(), 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                                       kAnswerMilliseconds, &answer) ||
+                                       static_cast<UINT>(kRunningProgramAnswers.count()), &answer) ||
         answer != kCameForward) {
-        throw RaisedError(errors::kOperationFailed, "Form2",
-                          std::string(assets::version_record().product_name) +
-                              " is already running on this desktop, but does not answer");
+        throw running_program_silent("this desktop");
     }
 }
 

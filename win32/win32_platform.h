@@ -48,9 +48,8 @@ private:
     // What a second start asks of the first, and the first's answer.
     static UINT come_forward_message();
     static constexpr LRESULT kCameForward = 0x5A52;
-    static constexpr UINT kAnswerMilliseconds = 2000;
     // A second start: asks the running program to come to the front; throws
-    // if none answers in time.
+    // running_program_silent if none answers in time.
     void ask_first_to_come_forward();
     void come_forward();
 

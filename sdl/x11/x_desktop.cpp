@@ -8,8 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "assets/resources.h"
-#include "core/services.h"
+#include "program/platform.h"
 
 namespace kelmoth::sdl::desktop {
 
@@ -29,6 +28,16 @@ std::optional<XWindow> x_window(SDL_Window* window) {
 }
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// A 32-bit client message of `type` about `window`; its data all zero.
+XEvent client_message(Display* display, ::Window window, const char* type) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(display, type);
+    event.xclient.format = 32;
+    return event;
+}
 
 // The window's ancestor that is a child of the root: itself, or the frame a
 // window manager put it in.
@@ -70,11 +79,7 @@ Atom display_claim(Display* display) {
 }
 
 void ask_state(const XWindow& x, long action, const char* state) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x.window;
-    event.xclient.message_type = atom(x.display, "_NET_WM_STATE");
-    event.xclient.format = 32;
+    XEvent event = client_message(x.display, x.window, "_NET_WM_STATE");
     event.xclient.data.l[0] = action;  // 0 remove, 1 add
     event.xclient.data.l[1] = static_cast<long>(atom(x.display, state));
     event.xclient.data.l[3] = 1;  // from an application
@@ -251,11 +256,7 @@ bool stacked_above(SDL_Window* lower, SDL_Window* upper) {
 void activate(SDL_Window* window) {
     const auto x = x_window(window);
     if (!x) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x->window;
-    event.xclient.message_type = atom(x->display, "_NET_ACTIVE_WINDOW");
-    event.xclient.format = 32;
+    XEvent event = client_message(x->display, x->window, "_NET_ACTIVE_WINDOW");
     event.xclient.data.l[0] = 2;  // as the user would from a pager: not refused as focus stealing
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x->display, DefaultRootWindow(x->display), False,
@@ -321,19 +322,17 @@ bool is_screen_change(const SDL_SysWMmsg& message) {
 
 namespace {
 
-// How long a second start waits for the first one's answer.
-constexpr int kAnswerMilliseconds = 2000;
-
-// Waits up to kAnswerMilliseconds for the holder's answer on `x`'s window.
+// Waits up to kRunningProgramAnswers for the holder's answer on `x`'s window.
 bool answered(const XWindow& x) {
     const Atom answer = atom(x.display, "_KELMOTH_CAME_TO_FRONT");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + kRunningProgramAnswers;
     for (;;) {
         XEvent event;
         while (XCheckTypedWindowEvent(x.display, x.window, ClientMessage, &event)) {
             if (event.xclient.message_type == answer) return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = ceil<milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd connection{ConnectionNumber(x.display), POLLIN, 0};
         if (poll(&connection, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
@@ -356,31 +355,19 @@ bool claim_display(SDL_Window* window) {
     // The first program is asked to come to the front, and answers on this
     // program's window. A holder that does not (frozen, or not ours) is
     // named rather than taken for a toy that came forward.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = holder;
-    event.xclient.message_type = atom(x->display, "_KELMOTH_COME_TO_FRONT");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(x->window);
+    XEvent event = client_message(x->display, holder, "_KELMOTH_COME_TO_FRONT");
+    event.xclient.data.l[0] = static_cast<long>(x->window);  // where to answer
     {
         const ErrorsIgnored holder_gone(x->display);  // it may end meanwhile
         XSendEvent(x->display, holder, False, NoEventMask, &event);
     }
-    if (!answered(*x)) {
-        throw RaisedError(errors::kOperationFailed, "Form2",
-                          std::string(assets::version_record().product_name) +
-                              " is already running on this display, but does not answer");
-    }
+    if (!answered(*x)) throw running_program_silent("this display");
     return false;
 }
 
 void answer_come_to_front(const SDL_SysWMmsg& message) {
     const XClientMessageEvent& asked = message.msg.x11.event.xclient;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(asked.data.l[0]);
-    event.xclient.message_type = atom(asked.display, "_KELMOTH_CAME_TO_FRONT");
-    event.xclient.format = 32;
+    XEvent event = client_message(asked.display, static_cast<::Window>(asked.data.l[0]), "_KELMOTH_CAME_TO_FRONT");
     const ErrorsIgnored asker_gone(asked.display);  // it may have given up and ended
     XSendEvent(asked.display, event.xclient.window, False, NoEventMask, &event);
 }

@@ -77,8 +77,8 @@ bool is_screen_change(const SDL_SysWMmsg& message);
 
 // One program per display: true when this program now holds the display's
 // claim; false when another one already held it, was asked to come to the
-// front and answered. Throws RaisedError if the holder does not answer
-// within 2 s.
+// front and answered. Throws running_program_silent's error if the holder
+// does not answer in kRunningProgramAnswers.
 bool claim_display(SDL_Window* window);
 // The message a second program sends the first, and the first's answer.
 bool is_come_to_front(const SDL_SysWMmsg& message);
