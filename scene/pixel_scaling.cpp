@@ -1,5 +1,7 @@
 #include "scene/pixel_scaling.h"
 
+#include "scene/pixel_mix.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -26,30 +28,6 @@ void fill_channel(std::array<std::uint32_t, 256>& table, std::uint32_t mask) {
     for (std::uint32_t v = 0; v < 256; ++v)
         table[v] = bits ? channel_value(v, std::min(bits, 16), shift) & mask : 0;
 }
-
-// a and b mixed, rounded: `weight` 0 gives a, 256 gives b; all four
-// channels, two at a time in one 32-bit product.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    constexpr std::uint32_t kHalf = 0x00800080;
-    const std::uint32_t keep = 256 - weight;
-    const std::uint32_t rb = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight + kHalf) >> 8) & 0xFF00FF;
-    const std::uint32_t ag = (((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight + kHalf) & 0xFF00FF00;
-    return rb | ag;
-}
-
-// Two rows mixed pixel by pixel with one weight: a loop the compiler can
-// run several pixels at a time.
-void mix_rows(const std::uint32_t* __restrict upper, const std::uint32_t* __restrict lower,
-              std::uint32_t weight, std::uint32_t* __restrict out, int count) {
-    for (int i = 0; i < count; ++i) out[i] = mix(upper[i], lower[i], weight);
-}
-
-// For smooth scaling: the two source pixels either side of where a window
-// pixel's centre falls, and the weight of the second.
-struct Tap {
-    int first, second;
-    std::uint32_t weight;
-};
 
 Tap tap_for(int window_pixel, double scale, int source_length) {
     const double at = (window_pixel + 0.5) / scale - 0.5;
@@ -98,10 +76,9 @@ struct MixedRow {
     std::vector<std::uint32_t> pixels;
 };
 
-void mix_across(const std::uint32_t* from, const std::vector<Tap>& columns, MixedRow& row, int source_row) {
+void mix_across(const std::uint32_t* from, const TapRow& columns, MixedRow& row, int source_row) {
     row.pixels.resize(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        row.pixels[i] = mix(from[columns[i].first], from[columns[i].second], columns[i].weight);
+    mix_taps(from, columns, row.pixels.data());
     row.source_row = source_row;
 }
 
@@ -109,9 +86,9 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                   const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     const int width = area.width();
     std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
-    thread_local std::vector<Tap> columns;
+    thread_local TapRow columns;
     columns.resize(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i) columns[i] = tap_for(area.left + i, scale, source.width);
+    for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(area.left + i, scale, source.width));
     // Neighbouring window rows mostly share source rows: each is mixed across once.
     thread_local MixedRow mixed[2];
     mixed[0].source_row = mixed[1].source_row = -1;
@@ -124,7 +101,7 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
         return oldest.pixels.data();
     };
     if (scale < 1) {  // fewer window rows than source rows: mix down first, a whole row at once
-        const int first = columns.front().first, last = columns.back().second;
+        const int first = columns[0].first, last = columns[columns.size() - 1].second;
         thread_local std::vector<std::uint32_t> down;
         down.resize(static_cast<std::size_t>(last - first + 1));
         for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
@@ -132,12 +109,7 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
             const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
             const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
             mix_rows(upper, lower, rows.weight, down.data(), static_cast<int>(down.size()));
-            const std::uint32_t* mixed_down = down.data() - first;
-            std::uint32_t* to = row.data();
-            for (int i = 0; i < width; ++i) {
-                const Tap& c = columns[static_cast<std::size_t>(i)];
-                to[i] = mix(mixed_down[c.first], mixed_down[c.second], c.weight);
-            }
+            mix_taps(down.data() - first, columns, row.data());
             converter.convert(row.data(), width, out);
         }
         return;
