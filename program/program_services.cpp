@@ -122,11 +122,10 @@ SizeF ProgramServices::backdrop_size() {
 
 void ProgramServices::present() {
     if (!scene_.created() || ended()) return;
-    const PixelRect area = scene_.take_changed();
-    if (area.empty()) return;
-    scene_.compose(frame_.view(), area);
+    const PixelRegion changed = scene_.take_changed();
+    for (const PixelRect& area : changed.rects()) scene_.compose(frame_.view(), area);
     try {
-        platform_.show_pixels(frame_.view(), area, scale_);
+        for (const PixelRect& area : changed.rects()) platform_.show_pixels(frame_.view(), area, scale_);
     } catch (const RaisedError& error) {
         // A scene nobody can see must not look like a running program.
         (void)failure(error.description);

@@ -74,7 +74,7 @@ void Scene::draw_circle(float x, float y, float radius) {
     if (!created()) return;
     draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));
     const PixelRect touched = disc_bounds(x, y, radius, canvas_.width, canvas_.height);
-    drawn_on_background_ = drawn_on_background_.united(touched);
+    drawn_on_background_.add(touched);
     changed(touched);
 }
 
@@ -92,12 +92,17 @@ bool Scene::bit_blt(DeviceContext dest, int x, int y, int width, int height, Dev
     if (!to || !from || rop != kSrcCopy) return false;
     if (copies_whole_background(to, from, x, y, width, height, sx, sy)) {
         // Only where the canvas differs from the background does it change.
-        const PixelRect stale = canvas_is_background_ ? drawn_on_background_ : whole();
-        copy_pixels(to->view(), stale.left, stale.top, stale.width(), stale.height(), from->view(),
-                    stale.left, stale.top);
-        changed(stale);
+        PixelRegion stale;
+        if (canvas_is_background_)
+            stale = std::exchange(drawn_on_background_, {});
+        else
+            stale.add(whole());
+        for (const PixelRect& area : stale.rects()) {
+            copy_pixels(to->view(), area.left, area.top, area.width(), area.height(), from->view(), area.left,
+                        area.top);
+            changed(area);
+        }
         canvas_is_background_ = true;
-        drawn_on_background_ = {};
         return true;
     }
     copy_pixels(to->view(), x, y, width, height, from->view(), sx, sy);
@@ -113,7 +118,7 @@ bool Scene::copies_whole_background(const PixelImage* to, const PixelImage* from
            from->width == to->width && from->height == to->height;
 }
 
-PixelRect Scene::take_changed() { return std::exchange(changed_, PixelRect{}); }
+PixelRegion Scene::take_changed() { return std::exchange(changed_, PixelRegion{}); }
 
 void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
     const PixelRect clip = area.clipped(canvas_.width, canvas_.height);

@@ -2,10 +2,10 @@
 // drawing (the canvas), the picture box's picture, the controls with their
 // pictures, and which pointer the place under the mouse asks for.
 //
-// Only what changed is shown again: the scene keeps the area that changed
+// Only what changed is shown again: the scene keeps the region that changed
 // since it was last shown. A frame copies the background over the canvas and
 // draws the chain on it; the copy changes just the pixels the last discs
-// covered, so that is all the window is sent.
+// covered, so those and the new discs' are all the window is sent.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "scene/pixel_image.h"
 #include "scene/pixel_rect.h"
+#include "scene/pixel_region.h"
 #include "scene/scene_layout.h"
 
 namespace kelmoth {
@@ -63,8 +64,8 @@ public:
                  int sx, int sy, std::uint32_t rop);
     static DeviceContext context_of(Drawable drawable);
 
-    // The area changed since the last call, and forgets it.
-    PixelRect take_changed();
+    // The region changed since the last call, and forgets it.
+    PixelRegion take_changed();
     // Everything shows again (the window was exposed, rescaled, shown).
     void changed_all() { changed(whole()); }
     // The canvas with the visible controls over it, within `area`, into
@@ -84,7 +85,7 @@ private:
     const PixelImage* picture_of(Control control) const;
     PixelRect box_of(const layout::ControlState& control) const;
     PixelRect whole() const { return {0, 0, canvas_.width, canvas_.height}; }
-    void changed(const PixelRect& area) { changed_ = changed_.united(area.clipped(canvas_.width, canvas_.height)); }
+    void changed(const PixelRect& area) { changed_.add(area.clipped(canvas_.width, canvas_.height)); }
     bool copies_whole_background(const PixelImage* to, const PixelImage* from, int x, int y,
                                  int width, int height, int sx, int sy) const;
 
@@ -93,11 +94,11 @@ private:
     PixelImage canvas_;
     Colour fore_ = 0;
     Colour fill_ = 0;
-    PixelRect changed_;
+    PixelRegion changed_;
     // While `canvas_is_background_`, the canvas holds the background picture
     // everywhere outside `drawn_on_background_`.
     bool canvas_is_background_ = false;
-    PixelRect drawn_on_background_;
+    PixelRegion drawn_on_background_;
     std::optional<ScenePoint> pointer_;
     PointerStyle pointer_style_ = layout::kForm1PointerStyle;
 };

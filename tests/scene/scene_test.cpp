@@ -36,11 +36,13 @@ void frame(Scene& scene, float x, float y) {
 
 TEST(Scene, AFrameChangesOnlyWhereTheDiscsWereAndAreNow) {
     Scene scene = plain_scene();
-    EXPECT_EQ(scene.take_changed().width(), 800) << "all of a new scene shows";
+    EXPECT_EQ(scene.take_changed().bounds().width(), 800) << "all of a new scene shows";
     frame(scene, 100, 100);
-    EXPECT_EQ(scene.take_changed().width(), 800) << "the first copy covers a black canvas";
+    EXPECT_EQ(scene.take_changed().bounds().width(), 800) << "the first copy covers a black canvas";
     frame(scene, 300, 200);
-    const PixelRect changed = scene.take_changed();
+    const PixelRegion region = scene.take_changed();
+    EXPECT_EQ(region.area(), 2 * 13 * 13) << "the two discs' squares, not the box around both";
+    const PixelRect changed = region.bounds();
     EXPECT_EQ(changed.left, 94);   // the last disc, with a pixel to spare
     EXPECT_EQ(changed.top, 94);
     EXPECT_EQ(changed.right, 307);  // and the new one
@@ -57,7 +59,7 @@ TEST(Scene, ControlsShowOverTheCanvasWhileVisibleAndMovingOneRepaintsBothPlaces)
     Scene scene = plain_scene();
     scene.take_changed();
     scene.move(Control::Image3, 100.5f, 400);  // ties to even: on pixel 100
-    const PixelRect moved = scene.take_changed();
+    const PixelRect moved = scene.take_changed().bounds();
     EXPECT_EQ(moved.left, 0);
     EXPECT_EQ(moved.right, 132);
     EXPECT_EQ(moved.top, 400);
@@ -70,7 +72,7 @@ TEST(Scene, ControlsShowOverTheCanvasWhileVisibleAndMovingOneRepaintsBothPlaces)
     EXPECT_EQ(pixel(shown, 16, 460), kBlack) << "where the moon was";
 
     scene.set_visible(Control::Image3, false);
-    EXPECT_EQ(scene.take_changed().left, 100);
+    EXPECT_EQ(scene.take_changed().bounds().left, 100);
     scene.compose(shown.view(), {0, 0, 800, 600});
     EXPECT_EQ(pixel(shown, 100, 400), kBlack);
     scene.move(Control::Image3, 200, 400);
