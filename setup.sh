@@ -4,12 +4,13 @@
 # test.sh and bench.sh (the test set).
 set -euo pipefail
 
-# Building and running the toy: compiler, CMake, SDL2, a font and stb's
-# picture decoder (a header).
+# Building and running the toy: compiler, CMake, Xlib with the extensions
+# it uses (shared memory, RandR, Xcursor), SDL2 (sound and text), a font and
+# stb's picture decoder (a header).
 KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libxrandr-dev libstb-dev
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libstb-dev
 )
 
 # Packaging it: dpkg-shlibdeps works out the package's dependencies.

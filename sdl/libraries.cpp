@@ -19,20 +19,9 @@ namespace {
 // A display that takes longer than this to answer is taken for a dead one.
 constexpr std::chrono::seconds kDisplayPatience{5};
 
-// Drivers that show nothing on any screen.
-bool is_headless(const char* driver) {
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
 const char* set_variable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
-}
-
-// Whether the environment names a display at all. Without one, SDL would
-// fall back to a driver that shows nothing.
-bool display_named() {
-    return set_variable("DISPLAY") || set_variable("WAYLAND_DISPLAY") || set_variable("SDL_VIDEODRIVER");
 }
 
 constexpr const char* kNoDisplay = "no display to show the windows on (is DISPLAY set?)";
@@ -40,7 +29,8 @@ constexpr const char* kNoDisplay = "no display to show the windows on (is DISPLA
 }  // namespace
 
 Libraries::Libraries() {
-    if (!display_named()) {
+    const char* x_display = set_variable("DISPLAY");
+    if (!x_display) {
         error_ = kNoDisplay;
         return;
     }
@@ -49,39 +39,17 @@ Libraries::Libraries() {
         return;
     }
     never_launch_session_bus();
-    // Plain window surfaces: no hidden switch to an OpenGL window.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // A click that also activates the scene still counts as a click.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // A toy left open lets the screen saver come on and the screen lock, as
-    // without it: SDL would otherwise hold the saver off for as long as it
-    // runs (suspending the X server's saver and inhibiting it on the bus).
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // An X display that cannot be opened is the whole answer: do not go on
-    // to try other window systems.
-    const char* x_display = set_variable("DISPLAY");
-    const bool x_only = x_display && !set_variable("WAYLAND_DISPLAY") && !set_variable("SDL_VIDEODRIVER");
-    if (x_only) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (!display_answers(kDisplayPatience)) {
-            error_ = "the display " + shown_display_name(x_display) + " does not answer";
-            return;
-        }
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const std::string why = SDL_GetError();
-        if (const auto shortage = resource_shortage(why))
-            error_ = *shortage;
-        else
-            error_ = x_display ? "cannot open the display " + shown_display_name(x_display) + ": " + why : why;
+    // SIGINT and SIGTERM are the program's own (a close request), also once
+    // SDL's audio has started.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A display that cannot be opened, or does not answer, is the whole answer.
+    if (!display_answers(kDisplayPatience)) {
+        error_ = "the display " + shown_display_name(x_display) + " does not answer";
         return;
     }
-    video_ = true;
-    if (is_headless(SDL_GetCurrentVideoDriver())) {
-        const char* forced = set_variable("SDL_VIDEODRIVER");
-        error_ = forced ? std::string("SDL_VIDEODRIVER=") + shown_display_name(forced) +
-                              " names a video driver that shows no windows"
-                        : kNoDisplay;
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) {
+        error_ = resource_shortage("").value_or("cannot open the display " + shown_display_name(x_display));
         return;
     }
     if (TTF_Init() != 0) {
@@ -96,10 +64,9 @@ Libraries::~Libraries() {
         std::fflush(nullptr);
         std::_Exit(exit_code_now());  // the windows go with the display connection
     }
-    if (ready_) {
-        TTF_Quit();
-    }
-    if (video_) SDL_Quit();
+    if (ready_) TTF_Quit();
+    SDL_Quit();
+    if (display_) XCloseDisplay(display_);
     FcFini();  // the prompt's font was looked up through fontconfig
 }
 

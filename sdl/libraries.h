@@ -2,15 +2,17 @@
 // stopped once at its end.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <string>
 
 namespace kelmoth {
 
 class Libraries {
 public:
-    // Starts SDL's video and font libraries on the display the
-    // environment names. On failure ready() is false and error() says why in
-    // words for the person who started the program.
+    // Opens the X display the environment names and starts the font
+    // library. On failure ready() is false and error() says why in words
+    // for the person who started the program.
     Libraries();
     // Stops them again; if the sound player's thread was left stuck in the
     // sound system, ends the process here instead (with the code the
@@ -20,10 +22,11 @@ public:
     Libraries& operator=(const Libraries&) = delete;
 
     bool ready() const { return ready_; }
+    Display* display() const { return display_; }
     const std::string& error() const { return error_; }
 
 private:
-    bool video_ = false;
+    Display* display_ = nullptr;
     bool ready_ = false;
     std::string error_;
 };

@@ -1,5 +1,5 @@
-// Program start on Linux: answer the command line, or start SDL and the
-// display, then run the program on them.
+// Program start on Linux: answer the command line, or open the display and
+// start the libraries, then run the program on them.
 #include <cstdio>
 #include <exception>
 
@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
     Libraries libraries;
     if (!libraries.ready()) return failure("cannot start: " + libraries.error());
     handle_display_failures();
-    sdl::SdlPlatform platform;
+    sdl::SdlPlatform platform(libraries.display());
     return run_program(platform, command_line.scale);
 }

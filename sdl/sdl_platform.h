@@ -1,21 +1,26 @@
-// The platform over SDL2 and X11: the backdrop and the scene window, their
-// pixels, pointers and sound, and SDL's events as the program's input.
-// What the windows show, and when, is decided above (program/platform.h).
+// The platform on Linux: the backdrop and the scene window on the X display,
+// their pixels, pointers and input read straight from the X connection, the
+// prompt's text through SDL_ttf and the sound through SDL's audio. What the
+// windows show, and when, is decided above (program/platform.h).
 #pragma once
+
+#include <X11/Xlib.h>
 
 #include <memory>
 #include <vector>
 
 #include "program/platform.h"
-#include "sdl/scene_presenter.h"
-#include "sdl/sdl_handles.h"
+#include "sdl/close_signals.h"
 #include "sdl/sdl_sound.h"
+#include "sdl/x11/x_presenter.h"
 
 namespace kelmoth::sdl {
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform() = default;
+    // On the open display, which outlives the platform.
+    explicit SdlPlatform(Display* display);
+    ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -35,34 +40,51 @@ public:
     void handle_native(std::size_t index) override;
     std::string start_failure(const RaisedError& error) override;
 
+    // Whether frames go through shared memory (for tests).
+    bool shares_memory() const { return presenter_ && presenter_->shares_memory(); }
+
 private:
-    // Which of the program's windows an SDL window id belongs to, if any.
-    std::optional<Window> window_of(Uint32 window_id) const;
-    SDL_Window* sdl_window(Window window) const { return window == Window::Form1 ? form1_.get() : form2_.get(); }
-    void create_form2();
-    InputEvent input_of(const SDL_Event& event, std::size_t index) const;
-    InputEvent pointer_input(InputKind kind, Uint32 window_id, int x, int y, std::int16_t button) const;
-    void handle_window_event(const SDL_WindowEvent& event);
+    // Which of the program's windows an X window is, if any.
+    std::optional<Window> window_of(::Window window) const;
+    ::Window x_window(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
+    // Turns what Xlib has queued into input, up to `limit` events in `batch`.
+    void take_queued(std::size_t limit, std::vector<InputEvent>& batch);
+    // Sleeps until the deadline, or without one until the display or a
+    // signal has something, and reads what the display sent: true if a
+    // signal asked the program to close.
+    bool wait_and_read(std::optional<int> timeout_ms);
+    // The program's input for an X event; nothing for what concerns no one.
+    std::optional<InputEvent> input_of(XEvent& event);
+    InputEvent pointer_input(InputKind kind, ::Window window, int x, int y, unsigned state,
+                             std::int16_t button) const;
+    InputEvent native(const XEvent& event);
+    void handle_focus(const XFocusChangeEvent& event);
     // The backdrop gained focus, or may have been raised over the scene:
     // bring the scene back in front if it is not.
     void keep_scene_in_front();
-    // The window system asks for the backdrop's pixels again.
-    void backdrop_exposed();
-    // Another client hid a window: the program shows it again.
+    // Another client hid a window, or its window manager let it go hidden:
+    // the program shows it again.
     void window_hidden(Window window);
+    // The scene shows: with no window manager to give it the keyboard, it
+    // takes it itself.
+    void scene_mapped();
     // A second start asks this one to come to the front.
     void bring_to_front();
-    SDL_Cursor* arrow();
 
-    WindowHandle form2_;
-    WindowHandle form1_;
+    Display* display_;
+    ::Window form2_ = None;
+    ::Window form1_ = None;
+    ScreenBox scene_place_;
     bool form2_enabled_ = true;
     bool backdrop_above_others_ = false;  // kept above rather than full screen
     bool closed_ = false;
-    std::unique_ptr<ScenePresenter> presenter_;
-    Cursor arrow_;
+    bool escape_down_ = false;  // a held Escape's repeats are not new presses
+    ::Window focus_ = None;     // which of the program's windows has the keyboard
+    std::unique_ptr<x11::XPresenter> presenter_;
+    ::Cursor arrow_ = None;
+    CloseSignals close_signals_;
     SoundPlayer sound_;
-    std::vector<SDL_Event> events_;  // the last batch as SDL gave it
+    std::vector<XEvent> natives_;  // the last batch's events for handle_native
 };
 
 }  // namespace kelmoth::sdl

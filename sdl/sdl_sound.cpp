@@ -157,8 +157,8 @@ void SoundPlayer::Shared::run() {
 
 SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
     prepare_clip_decoding();
-    // The loop sleeps in SDL's event wait: device arrivals and losses are
-    // the player's business, not events to wake it for.
+    // Nothing reads SDL's event queue: device arrivals and losses are the
+    // player's business, not events to keep there.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     worker_ = std::thread([shared = shared_] { shared->run(); });

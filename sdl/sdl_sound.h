@@ -21,8 +21,8 @@ namespace kelmoth::sdl {
 
 class SoundPlayer {
 public:
-    // Starts the player's thread; call after SDL_Init, on the thread that
-    // reads SDL's events.
+    // Starts the player's thread (which starts SDL's audio when a clip
+    // comes).
     SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;

@@ -18,10 +18,10 @@ namespace {
 constexpr std::size_t kLongestShownName = 60;
 
 // What a start takes beyond stdin, stdout and stderr: the display's
-// connection, SDL's second one for its wake-ups, a font file at a time.
+// connection, the two ends of the signals' pipe, a font file at a time.
 // Fewer free than this and the libraries fail with messages about something
 // else (fontconfig's own among them).
-constexpr rlim_t kDescriptorsNeeded = 3;
+constexpr rlim_t kDescriptorsNeeded = 4;
 
 // Free descriptors below the process's limit, or nullopt if the limit is too
 // high to be the trouble.

@@ -1,140 +1,205 @@
-// SDL's events as the program's input: read in batches, each turned into an
-// input event, the window system's own business handled here in its turn.
-#include <algorithm>
+// The X server's events as the program's input: read once a wait ends, in
+// batches, each turned into an input event; runs of the same news merged as
+// they come in, so a burst of pointer moves fills no queue and pushes out no
+// press; the window system's own business handled here in its turn.
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <cerrno>
 
 #include "sdl/sdl_platform.h"
 #include "sdl/x11/x_desktop.h"
+#include "sdl/x11/x_windows.h"
 
 namespace kelmoth::sdl {
 
 namespace {
 
-std::int16_t button_code(Uint8 button) {
+std::int16_t button_code(unsigned button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return buttons::kLeft;
-        case SDL_BUTTON_RIGHT: return buttons::kRight;
-        case SDL_BUTTON_MIDDLE: return buttons::kMiddle;
-        default: return 0;
+        case Button1: return buttons::kLeft;
+        case Button3: return buttons::kRight;
+        case Button2: return buttons::kMiddle;
+        default: return 0;  // the wheel and beyond
     }
 }
 
-std::int16_t buttons_held(Uint32 state) {
-    return static_cast<std::int16_t>((state & SDL_BUTTON_LMASK ? buttons::kLeft : 0) |
-                                     (state & SDL_BUTTON_RMASK ? buttons::kRight : 0) |
-                                     (state & SDL_BUTTON_MMASK ? buttons::kMiddle : 0));
+std::int16_t buttons_held(unsigned state) {
+    return static_cast<std::int16_t>((state & Button1Mask ? buttons::kLeft : 0) |
+                                     (state & Button3Mask ? buttons::kRight : 0) |
+                                     (state & Button2Mask ? buttons::kMiddle : 0));
 }
 
-std::int16_t shift_keys_held() {
-    const SDL_Keymod mods = SDL_GetModState();
-    return static_cast<std::int16_t>((mods & KMOD_SHIFT ? shift_keys::kShift : 0) |
-                                     (mods & KMOD_CTRL ? shift_keys::kCtrl : 0) |
-                                     (mods & KMOD_ALT ? shift_keys::kAlt : 0));
+std::int16_t shift_keys_held(unsigned state) {
+    return static_cast<std::int16_t>((state & ShiftMask ? shift_keys::kShift : 0) |
+                                     (state & ControlMask ? shift_keys::kCtrl : 0) |
+                                     (state & Mod1Mask ? shift_keys::kAlt : 0));
+}
+
+// Whether `next` says nothing that `last`, just before it, has not: the
+// latest position stands for a run of moves, one leave or one screen change
+// for a run of them.
+bool adds_nothing(const InputEvent& last, const InputEvent& next) {
+    if (last.kind != next.kind) return false;
+    switch (next.kind) {
+        case InputKind::Leave:
+        case InputKind::PointerOther:
+        case InputKind::Exposed:
+        case InputKind::ScreenChanged:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
 void SdlPlatform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
     batch.clear();
-    events_.resize(limit);
-    if (!(timeout_ms ? SDL_WaitEventTimeout(&events_[0], *timeout_ms) : SDL_WaitEvent(&events_[0]))) return;
-    // What else is queued, up to a batch, without reading more from the
-    // display: the timers get their turn before the next batch.
-    const int more = SDL_PeepEvents(&events_[1], static_cast<int>(limit) - 1, SDL_GETEVENT, SDL_FIRSTEVENT,
-                                    SDL_LASTEVENT);
-    const std::size_t count = 1 + static_cast<std::size_t>(std::max(more, 0));
-    for (std::size_t i = 0; i < count; ++i) batch.push_back(input_of(events_[i], i));
+    natives_.clear();
+    if (presenter_) presenter_->next_frame();
+    take_queued(limit, batch);  // the rest of a burst first, without waiting
+    if (!batch.empty()) return;
+    if (wait_and_read(timeout_ms)) batch.push_back({.kind = InputKind::Close});
+    take_queued(limit, batch);
 }
 
-std::optional<Window> SdlPlatform::window_of(Uint32 window_id) const {
-    if (form1_ && SDL_GetWindowID(form1_.get()) == window_id) return Window::Form1;
-    if (form2_ && SDL_GetWindowID(form2_.get()) == window_id) return Window::Form2;
+void SdlPlatform::take_queued(std::size_t limit, std::vector<InputEvent>& batch) {
+    while (batch.size() < limit && XQLength(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        const auto input = input_of(event);
+        if (!input) continue;
+        if (!batch.empty() && input->kind == InputKind::Move && batch.back().kind == InputKind::Move)
+            batch.back() = *input;  // the pointer is where the last move took it
+        else if (batch.empty() || !adds_nothing(batch.back(), *input))
+            batch.push_back(*input);
+    }
+}
+
+bool SdlPlatform::wait_and_read(std::optional<int> timeout_ms) {
+    XFlush(display_);
+    if (!timeout_ms && XQLength(display_) > 0) return false;  // the flush read what had come meanwhile
+    // With a timer running, what the display sends waits for its tick: one
+    // wake-up a frame however the pointer moves. Without one, it wakes.
+    pollfd watched[2] = {{close_signals_.descriptor(), POLLIN, 0}, {ConnectionNumber(display_), POLLIN, 0}};
+    const nfds_t count = timeout_ms ? 1 : 2;
+    int ready = 0;
+    while ((ready = poll(watched, count, timeout_ms.value_or(-1))) < 0 && errno == EINTR) {
+    }
+    XEventsQueued(display_, QueuedAfterReading);  // everything that has come, in one read
+    return ready > 0 && (watched[0].revents & POLLIN) && close_signals_.take();
+}
+
+std::optional<Window> SdlPlatform::window_of(::Window window) const {
+    if (window == form1_ && form1_ != None) return Window::Form1;
+    if (window == form2_ && form2_ != None) return Window::Form2;
     return std::nullopt;
 }
 
-InputEvent SdlPlatform::pointer_input(InputKind kind, Uint32 window_id, int x, int y,
-                                    std::int16_t button) const {
+InputEvent SdlPlatform::pointer_input(InputKind kind, ::Window window, int x, int y, unsigned state,
+                                      std::int16_t button) const {
     // The backdrop takes no input.
-    if (window_of(window_id) != Window::Form1) return {.kind = InputKind::PointerOther};
+    if (window != form1_) return {.kind = InputKind::PointerOther};
     return {.kind = kind, .x = static_cast<float>(x), .y = static_cast<float>(y), .button = button,
-            .shift = shift_keys_held()};
+            .shift = shift_keys_held(state)};
 }
 
-InputEvent SdlPlatform::input_of(const SDL_Event& event, std::size_t index) const {
+InputEvent SdlPlatform::native(const XEvent& event) {
+    natives_.push_back(event);
+    return {.kind = InputKind::Native, .native = natives_.size() - 1};
+}
+
+std::optional<InputEvent> SdlPlatform::input_of(XEvent& event) {
+    const auto window = window_of(event.xany.window);
     switch (event.type) {
-        case SDL_QUIT:  // SIGINT, SIGTERM, or the session asks
-            return {.kind = InputKind::Close};
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT))
-                return {.kind = InputKind::Close};
-            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
-                return {.kind = InputKind::QuitKey, .shift = shift_keys_held()};
-            break;
-        case SDL_MOUSEMOTION:
-            return pointer_input(InputKind::Move, event.motion.windowID, event.motion.x, event.motion.y,
-                                 buttons_held(event.motion.state));
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::Press : InputKind::Release;
-            const InputEvent input = pointer_input(kind, event.button.windowID, event.button.x,
-                                                   event.button.y, button_code(event.button.button));
+        case MotionNotify:
+            return pointer_input(InputKind::Move, event.xmotion.window, event.xmotion.x, event.xmotion.y,
+                                 event.xmotion.state, buttons_held(event.xmotion.state));
+        case ButtonPress:
+        case ButtonRelease: {
+            const std::int16_t button = button_code(event.xbutton.button);
+            if (button == 0) return std::nullopt;
             // A press on the backdrop keeps its place in the batch, and does nothing.
-            if (input.kind != InputKind::PointerOther) return input;
-            break;
+            return pointer_input(event.type == ButtonPress ? InputKind::Press : InputKind::Release,
+                                 event.xbutton.window, event.xbutton.x, event.xbutton.y, event.xbutton.state,
+                                 button);
         }
-        case SDL_SYSWMEVENT:
-            if (desktop::is_screen_change(*event.syswm.msg)) return {.kind = InputKind::ScreenChanged};
-            break;
-        case SDL_DISPLAYEVENT:
-            return {.kind = InputKind::ScreenChanged};
-        case SDL_WINDOWEVENT: {
-            const bool over_scene = window_of(event.window.windowID) == Window::Form1;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && over_scene) return {.kind = InputKind::Exposed};
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE)
-                return {.kind = over_scene ? InputKind::Leave : InputKind::PointerOther};
-            if (event.window.event == SDL_WINDOWEVENT_ENTER) return {.kind = InputKind::PointerOther};
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE && window_of(event.window.windowID))
-                return {.kind = InputKind::Close};
-            break;
+        case KeyPress: {
+            const KeySym key = XLookupKeysym(&event.xkey, 0);
+            if (key == XK_F4 && (event.xkey.state & Mod1Mask)) return InputEvent{.kind = InputKind::Close};
+            if (key != XK_Escape || escape_down_) return std::nullopt;
+            escape_down_ = true;
+            return InputEvent{.kind = InputKind::QuitKey, .shift = shift_keys_held(event.xkey.state)};
         }
+        case KeyRelease:
+            if (XLookupKeysym(&event.xkey, 0) == XK_Escape) escape_down_ = false;
+            return std::nullopt;
+        case LeaveNotify:
+            if (window != Window::Form1 || event.xcrossing.mode == NotifyGrab ||
+                event.xcrossing.detail == NotifyInferior)
+                return std::nullopt;
+            return InputEvent{.kind = InputKind::Leave};
+        case Expose:
+            if (event.xexpose.count > 0 || !window) return std::nullopt;  // the last of a series stands for it
+            return *window == Window::Form1 ? InputEvent{.kind = InputKind::Exposed} : native(event);
+        case FocusIn:
+        case FocusOut:
+        case UnmapNotify:
+        case MapNotify:
+        case ReparentNotify:
+            return window ? std::optional(native(event)) : std::nullopt;
+        case ClientMessage:
+            if (x11::is_close_request(event)) return InputEvent{.kind = InputKind::Close};
+            if (x11::answer_ping(event)) return std::nullopt;
+            return x11::is_come_to_front(event) ? std::optional(native(event)) : std::nullopt;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&event.xmapping);
+            return std::nullopt;
         default:
-            break;
+            if (x11::is_screen_change(event)) return InputEvent{.kind = InputKind::ScreenChanged};
+            if (presenter_) presenter_->put_done(event);
+            return std::nullopt;
     }
-    return {.kind = InputKind::Native, .native = index};
 }
 
 void SdlPlatform::handle_native(std::size_t index) {
-    const SDL_Event& event = events_[index];
+    const XEvent& event = natives_[index];
+    const auto window = window_of(event.xany.window);
     switch (event.type) {
-        case SDL_SYSWMEVENT:
-            if (desktop::is_come_to_front(*event.syswm.msg)) {
-                bring_to_front();
-                desktop::answer_come_to_front(*event.syswm.msg);
-            }
+        case Expose:  // the backdrop's, drawn over the scene: it has been raised above it
+            keep_scene_in_front();
             break;
-        case SDL_WINDOWEVENT:
-            handle_window_event(event.window);
+        case FocusIn:
+        case FocusOut:
+            handle_focus(event.xfocus);
+            break;
+        case UnmapNotify:
+            if (window) window_hidden(*window);
+            break;
+        case ReparentNotify:  // a window manager let the window go, hidden
+            if (window && event.xreparent.parent == DefaultRootWindow(display_)) window_hidden(*window);
+            break;
+        case MapNotify:
+            if (window == Window::Form1) scene_mapped();
+            break;
+        case ClientMessage:
+            bring_to_front();
+            x11::answer_come_to_front(event.xclient);
             break;
         default:
             break;
     }
 }
 
-void SdlPlatform::handle_window_event(const SDL_WindowEvent& event) {
-    const auto window = window_of(event.windowID);
-    if (!window) return;
-    switch (event.event) {
-        case SDL_WINDOWEVENT_EXPOSED:  // the backdrop's: the scene's is the program's
-            backdrop_exposed();
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            window_hidden(*window);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (*window == Window::Form2) keep_scene_in_front();
-            break;
-        default:
-            break;
+void SdlPlatform::handle_focus(const XFocusChangeEvent& event) {
+    if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
+    if (event.type == FocusOut) {
+        if (focus_ == event.window) focus_ = None;
+        return;
     }
+    focus_ = event.window;
+    if (event.window == form2_) keep_scene_in_front();
 }
 
 }  // namespace kelmoth::sdl

@@ -1,7 +1,6 @@
 #include "sdl/x11/display_loss.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <atomic>
 #include <string>
@@ -13,6 +12,7 @@ namespace kelmoth {
 namespace {
 
 std::atomic<bool> ending{false};
+int refusals = 0;  // counted while a RefusalsCaught lives
 
 int display_lost(Display*) { fail_now("lost the connection to the display"); }
 
@@ -27,14 +27,6 @@ std::string request_name(Display* display, const XErrorEvent& error) {
 
 int request_refused(Display* display, XErrorEvent* error) {
     if (ending) return 0;
-    // SDL wakes its event wait with a message it sends, on a second
-    // connection, to one of the program's windows, also from inside the wait
-    // itself. When an event that ends the program (a close request, Alt+F4)
-    // arrives that way, the server may read the window's destruction on the
-    // main connection before the message on the other: the message finds no
-    // window, and Xlib reports it when SDL closes that connection at exit.
-    // No wake-up is needed by then.
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     char what[256] = "";
     XGetErrorText(display, error->error_code, what, sizeof what);
     fail_now(std::string("the display refused a request: ") + what + " in " + request_name(display, *error));
@@ -48,5 +40,24 @@ void handle_display_failures() {
 }
 
 void display_failures_expected() { ending = true; }
+
+RefusalsCaught::RefusalsCaught(Display* display) : display_(display) {
+    XSync(display_, False);  // earlier requests keep the handler they had
+    refusals = 0;
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++refusals;
+        return 0;
+    });
+}
+
+RefusalsCaught::~RefusalsCaught() {
+    XSync(display_, False);  // the answers to these requests come under this handler
+    XSetErrorHandler(previous_);
+}
+
+bool RefusalsCaught::any() {
+    XSync(display_, False);
+    return refusals > 0;
+}
 
 }  // namespace kelmoth

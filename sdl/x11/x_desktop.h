@@ -1,87 +1,72 @@
-// What the program asks of the X desktop beyond SDL: the monitors and the
-// pointer, the desktop's scale setting, full screen in the window manager's
-// sense (EWMH), the stacking of the two windows, screen changes, and one
-// program per display. Every call does nothing (or answers "no") when the
-// window is not an X window.
+// What the program asks of the X desktop: the monitors and the pointer, the
+// desktop's scale setting, full screen in the window manager's sense (EWMH),
+// the stacking of the two windows, screen changes, and one program per
+// display.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "scene/screen_fit.h"
 
-namespace kelmoth::sdl::desktop {
+namespace kelmoth::x11 {
+
+// One of the program's windows on its display.
+struct XWindow {
+    Display* display;
+    ::Window window;
+};
 
 // The screen's monitors, and the one holding the pointer now.
 struct Monitors {
     std::vector<ScreenBox> boxes;
     std::size_t under_pointer = 0;
 };
-std::optional<Monitors> monitors(SDL_Window* window);
-
-// The id of the screen's default visual, when the window was made with
-// another one (SDL prefers a direct- or true-colour visual even on a palette
-// screen, whose colours then show wrong): windows made after setting
-// SDL_HINT_VIDEO_X11_WINDOW_VISUALID to it take the screen's own.
-std::optional<std::string> other_than_default_visual(SDL_Window* window);
+Monitors monitors(Display* display);
 
 // Xft.dpi from the X resources read when the display was opened, if set.
-std::optional<double> xft_dpi(SDL_Window* window);
+std::optional<double> xft_dpi(Display* display);
 
-// Before the backdrop is first shown: window managers show it full screen,
-// over panels and docks, also one that starts later; and it takes the
-// screen's own colour map, so its black shows on a palette display.
-void mark_full_screen(SDL_Window* backdrop);
-
-// The window's class for desktops: what the desktop entry names as its
-// StartupWMClass.
-constexpr const char* kWindowClass = "Kelmoth";
-void set_window_class(SDL_Window* window);
-// Says in the window's own properties that it wants no frame, so that a
-// window manager starting later reads it too (SDL tells only a running one).
-void mark_borderless(SDL_Window* window);
 // Whether a hidden window was hidden for good (withdrawn while no window
 // manager holds it, or iconified), rather than on its way into a frame of a
 // window manager that takes it in.
-bool hidden_for_good(SDL_Window* window);
+bool hidden_for_good(const XWindow& window);
 
 // Once the window shows: asks the window manager to keep it above other
 // windows, panels included (some managers keep a full-screen window that
 // has not the focus, the backdrop's case, below a panel otherwise).
-void ask_above(SDL_Window* window);
+void ask_above(const XWindow& window);
 
 // Whether a window of another program shows above the backdrop, over the
 // part of the screen it covers (a panel that the window manager keeps above
 // full-screen windows).
-bool others_above(SDL_Window* backdrop, SDL_Window* scene);
+bool others_above(const XWindow& backdrop, ::Window scene);
 // For such a window manager, while the backdrop is hidden: at its next
 // showing it asks to be kept above instead of full screen, at the size it has.
-void mark_above_only(SDL_Window* backdrop);
+void mark_above_only(const XWindow& backdrop);
 
 // Whether `lower`'s top-level window is stacked above `upper`'s (their
 // frames when a window manager has framed them).
-bool stacked_above(SDL_Window* lower, SDL_Window* upper);
+bool stacked_above(const XWindow& lower, ::Window upper);
 // Raises the window and asks the window manager, if any, to make it the
 // active one.
-void activate(SDL_Window* window);
+void activate(const XWindow& window);
 
-// From now on the X events of the screen's size and monitors, and a second
-// start's request to come to the front, come to the program as
-// SDL_SYSWMEVENTs; no other system event is queued.
-void watch_screen(SDL_Window* window);
-bool is_screen_change(const SDL_SysWMmsg& message);
+// From now on the X events of the screen's size and monitors come to the
+// program; is_screen_change tells them, and keeps Xlib's idea of the
+// screen's size up to date.
+void watch_screen(Display* display);
+bool is_screen_change(XEvent& event);
 
 // One program per display: true when this program now holds the display's
 // claim; false when another one already held it, was asked to come to the
 // front and answered. Throws running_program_silent's error if the holder
 // does not answer in kRunningProgramAnswers.
-bool claim_display(SDL_Window* window);
+bool claim_display(const XWindow& window);
 // The message a second program sends the first, and the first's answer.
-bool is_come_to_front(const SDL_SysWMmsg& message);
-void answer_come_to_front(const SDL_SysWMmsg& message);
+bool is_come_to_front(const XEvent& event);
+void answer_come_to_front(const XClientMessageEvent& asked);
 
-}  // namespace kelmoth::sdl::desktop
+}  // namespace kelmoth::x11

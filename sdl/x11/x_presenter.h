@@ -1,29 +1,72 @@
-// Puts the scene's composed pixels into its window, scaled, in whatever pixel
-// layout the window has. On X the program converts the pixels itself and
-// sends them with XPutImage, so every depth draws (30-bit, 24, 16, and 8-bit
-// palettes); elsewhere SDL's window surface carries them.
+// Puts the scene's composed pixels into its X window, scaled and converted
+// to the pixels the window has (30-bit, 24, 16, and 8-bit palettes).
+//
+// On a local display with shared memory (MIT-SHM) the scaler writes straight
+// into an image the server reads: an area costs one request and no copy
+// through the socket. An area of an earlier frame the server may still be
+// reading is not written again before the server says it is done (areas of
+// the same frame may overlap: they hold the same pixels). Elsewhere (a remote
+// display, a server without the extension or that refuses it) XPutImage
+// sends the pixels.
 #pragma once
 
-#include <memory>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
-#include <SDL.h>
+#include <deque>
+#include <vector>
 
 #include "scene/pixel_rect.h"
+#include "scene/pixel_scaling.h"
 #include "scene/raster.h"
 
-namespace kelmoth::sdl {
+namespace kelmoth::x11 {
 
-class ScenePresenter {
+class XPresenter {
 public:
-    virtual ~ScenePresenter() = default;
+    // Throws RaisedError, saying why, when the window's pixels are of a kind
+    // the program cannot draw.
+    XPresenter(Display* display, ::Window window);
+    ~XPresenter();
+    XPresenter(const XPresenter&) = delete;
+    XPresenter& operator=(const XPresenter&) = delete;
+
     // Shows the design pixels of `area` of `frame` at `scale` in a window of
     // window_width x window_height. Throws RaisedError if it cannot.
-    virtual void show(PixelBuffer frame, const PixelRect& area, double scale, int window_width,
-                      int window_height) = 0;
+    void show(PixelBuffer frame, const PixelRect& area, double scale, int window_width, int window_height);
+
+    // What is shown from now on belongs to the next frame.
+    void next_frame() { ++frame_; }
+
+    // Whether the event is the server's word that it has read a shared
+    // image; the areas it read may then be written again.
+    bool put_done(const XEvent& event);
+
+    // Whether frames go through shared memory (for tests and benchmarks).
+    bool shares_memory() const { return shared_ != nullptr; }
+
+private:
+    bool share_memory(int width, int height);
+    void drop_shared_image();
+    void wait_for_puts();
+    void put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale);
+
+    Display* display_;
+    ::Window window_;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    GC gc_ = nullptr;
+    PixelConverter converter_;
+    int completion_event_ = -1;      // the server's "done" event, if shared memory may be used
+    XImage* shared_ = nullptr;       // the window's size, in shared memory
+    XShmSegmentInfo segment_{};
+    struct Put {
+        PixelRect area;
+        unsigned long frame;
+    };
+    std::deque<Put> reading_;  // what the server has not said it is done with, oldest first
+    unsigned long frame_ = 0;
+    std::vector<std::uint8_t> pixels_;  // the socket's way: one area's pixels
 };
 
-// The presenter for the window; throws RaisedError, saying why, when the
-// window's pixels are of a kind the program cannot draw.
-std::unique_ptr<ScenePresenter> presenter_for(SDL_Window* window);
-
-}  // namespace kelmoth::sdl
+}  // namespace kelmoth::x11

@@ -65,10 +65,10 @@ def descriptors_limited_to(count):
 
 
 @pytest.mark.parametrize("environment, limit, expected", [
-    ({"SDL_VIDEODRIVER": "offscreen"}, None, "SDL_VIDEODRIVER=offscreen names a video driver that shows no windows"),
+    ({"DISPLAY": "", "WAYLAND_DISPLAY": "wayland-0"}, None, "no display to show the windows on (is DISPLAY set?)"),
     ({"DISPLAY": ":" + "7" * 120000}, None, "(120001 characters)"),
     ({}, descriptors_limited_to(5), "too few file descriptors"),
-], ids=["forced headless driver", "over-long DISPLAY", "no descriptors left"])
+], ids=["Wayland without X", "over-long DISPLAY", "no descriptors left"])
 def test_a_start_that_cannot_work_says_why_in_one_short_line(display, environment, limit, expected):
     result = subprocess.run([binary()], env=display.environment(SDL_AUDIODRIVER="dummy", **environment),
                             capture_output=True, timeout=30, preexec_fn=limit)

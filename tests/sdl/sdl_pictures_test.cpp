@@ -1,20 +1,16 @@
-#include "sdl/sdl_pictures.h"
-
 #include <gtest/gtest.h>
+
+#include "sdl/sdl_pictures.h"
 
 #include "assets/resources.h"
 #include "scene/picture_files.h"
 #include "scene/pointer_images.h"
-#include "sdl/sdl_platform.h"
-#include "tests/sdl/sdl_fixture.h"
+#include "tests/sdl/x_fixture.h"
 
 namespace kelmoth::sdl {
 namespace {
 
-// Pointers need a window system that has them: an X server of the test's own.
-using SdlPicturesTest = SdlOnVirtualDisplay;
-
-TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixelsAndPointersAreMadeOfThem) {
+TEST(SdlPictures, SurfacesHoldThePicturesPixels) {
     const PixelImage quit = decode_icon(assets::quit_picture(), "test");
     const Surface surface = surface_of(quit, "test");
     ASSERT_EQ(surface->w, 32);
@@ -25,14 +21,19 @@ TEST_F(SdlPicturesTest, SurfacesHoldThePicturesPixelsAndPointersAreMadeOfThem) {
         for (int x = 0; x < 32; ++x) ASSERT_EQ(row[x], quit.pixels[y * 32 + x]) << x << "," << y;
     }
     EXPECT_EQ(image_of(surface).pixels, quit.pixels);
+}
 
-    SdlPlatform platform;
+// Pointers need a window system that has them: an X server of the test's own.
+using XPointers = PlatformOnVirtualDisplay;
+
+TEST_F(XPointers, PointersAreMadeOfThePicturesWithTheirHotSpotsOnThem) {
     const PointerImage hand = cursor_pointer_image(assets::hand_pointer(), 1.5, "test");
-    const PointerRef pointer = platform.make_pointer(hand.picture, hand.hot_x, hand.hot_y);
+    const PointerRef pointer = platform_->make_pointer(hand.picture, hand.hot_x, hand.hot_y);
     ASSERT_NE(pointer, nullptr);
-    platform.set_pointer(pointer.get());
-    EXPECT_NE(SDL_GetCursor(), nullptr);
-    platform.set_pointer(nullptr);
+    platform_->set_pointer(pointer.get());
+    platform_->set_pointer(nullptr);
+    EXPECT_THROW(platform_->make_pointer(hand.picture, hand.picture.width, 0), RaisedError);
+    EXPECT_THROW(platform_->make_pointer(PixelImage{}, 0, 0), RaisedError);
 }
 
 }  // namespace

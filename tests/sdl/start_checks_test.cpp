@@ -59,7 +59,11 @@ TEST(ResourceShortage, NamesTooFewDescriptorsAndOnlyThen) {
     }
     {
         DescriptorLimit limit(3);
-        EXPECT_EQ(resource_shortage(""), std::nullopt) << "three are enough";
+        EXPECT_TRUE(resource_shortage("").has_value()) << "the display, the signals' pipe and a font take four";
+    }
+    {
+        DescriptorLimit limit(4);
+        EXPECT_EQ(resource_shortage(""), std::nullopt) << "four are enough";
     }
     EXPECT_EQ(resource_shortage(""), std::nullopt);
 }

@@ -1,79 +1,18 @@
-// SDL's events as the program's input: each kind the platform reads, on the
-// scene window and on the backdrop, turned into the input event the dispatch
-// expects, positions in window pixels, in the order they came.
-#include <gtest/gtest.h>
+// The X server's events as the program's input: each kind the platform
+// reads, on the scene window and on the backdrop, turned into the input event
+// the dispatch expects, positions in window pixels, in the order they came;
+// runs merged as they come in; a batch's limit; the wait for the tick.
+#include "tests/sdl/x_fixture.h"
 
-#include <cstring>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
-#include "scene/scene_layout.h"
-#include "sdl/sdl_platform.h"
-#include "tests/sdl/sdl_fixture.h"
-
 namespace kelmoth::sdl {
 namespace {
-
-class SdlInput : public SdlOnVirtualDisplay {
-protected:
-    void SetUp() override {
-        SdlOnVirtualDisplay::SetUp();
-        if (HasFatalFailure()) return;
-        platform_ = std::make_unique<SdlPlatform>();
-        ASSERT_TRUE(platform_->create_backdrop());
-        platform_->create_scene_window({0, 0, 800, 600});
-        for (Uint32 id = 1; id < 16; ++id)
-            if (SDL_Window* window = SDL_GetWindowFromID(id)) {
-                if (std::strcmp(SDL_GetWindowTitle(window), layout::kForm1.title) == 0) scene_ = id;
-                if (std::strcmp(SDL_GetWindowTitle(window), layout::kForm2.title) == 0) backdrop_ = id;
-            }
-        ASSERT_NE(scene_, 0U);
-        ASSERT_NE(backdrop_, 0U);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what making the windows queued
-    }
-    void TearDown() override {
-        platform_.reset();
-        SdlOnVirtualDisplay::TearDown();
-    }
-
-    static SDL_Event motion(Uint32 window, int x, int y, Uint32 held) {
-        SDL_Event event{};
-        event.motion.type = SDL_MOUSEMOTION;
-        event.motion.windowID = window;
-        event.motion.state = held;
-        event.motion.x = x;
-        event.motion.y = y;
-        return event;
-    }
-    static SDL_Event button(Uint32 type, Uint32 window, Uint8 which, int x, int y) {
-        SDL_Event event{};
-        event.button.type = type;
-        event.button.windowID = window;
-        event.button.button = which;
-        event.button.x = x;
-        event.button.y = y;
-        return event;
-    }
-    static SDL_Event key(SDL_Keycode code, Uint16 mod, Uint8 repeat) {
-        SDL_Event event{};
-        event.key.type = SDL_KEYDOWN;
-        event.key.repeat = repeat;
-        event.key.keysym.sym = code;
-        event.key.keysym.mod = mod;
-        return event;
-    }
-    static SDL_Event window_event(Uint32 window, Uint8 what) {
-        SDL_Event event{};
-        event.window.type = SDL_WINDOWEVENT;
-        event.window.windowID = window;
-        event.window.event = what;
-        return event;
-    }
-
-    std::unique_ptr<SdlPlatform> platform_;
-    Uint32 scene_ = 0, backdrop_ = 0;
-};
 
 std::string describe(const InputEvent& e) {
     static const char* const kinds[] = {"Move", "Leave", "PointerOther", "Press", "Release", "QuitKey",
@@ -82,62 +21,147 @@ std::string describe(const InputEvent& e) {
     if (e.kind == InputKind::Move || e.kind == InputKind::Press || e.kind == InputKind::Release)
         text += " " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y)) +
                 " button " + std::to_string(e.button);
+    if (e.shift) text += " shift " + std::to_string(e.shift);
     return text;
 }
 
-TEST_F(SdlInput, EachEventBecomesTheInputTheDispatchExpects) {
+class XInput : public PlatformOnVirtualDisplay {
+protected:
+    void SetUp() override {
+        PlatformOnVirtualDisplay::SetUp();
+        if (HasFatalFailure()) return;
+        read(0);  // what making the windows brought
+    }
+
+    std::vector<std::string> read(std::optional<int> timeout_ms, std::size_t limit = 256) {
+        platform_->read_events(timeout_ms, limit, batch_);
+        std::vector<std::string> read;
+        for (const InputEvent& event : batch_) read.push_back(describe(event));
+        return read;
+    }
+
+    static XEvent motion(int x, int y, unsigned state) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = state;
+        event.xmotion.same_screen = True;
+        return event;
+    }
+    static XEvent button(int type, unsigned which, int x, int y) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.button = which;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        return event;
+    }
+    XEvent key(int type, KeySym sym, unsigned state) const {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.keycode = XKeysymToKeycode(other_, sym);
+        event.xkey.state = state;
+        event.xkey.same_screen = True;
+        return event;
+    }
+    static XEvent leave(int mode) {
+        XEvent event{};
+        event.xcrossing.type = LeaveNotify;
+        event.xcrossing.mode = mode;
+        event.xcrossing.detail = NotifyAncestor;
+        return event;
+    }
+    static XEvent expose(int count) {
+        XEvent event{};
+        event.xexpose.type = Expose;
+        event.xexpose.count = count;
+        return event;
+    }
+    XEvent protocol(const char* name) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.message_type = XInternAtom(other_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(other_, name, False));
+        return event;
+    }
+
+    std::vector<InputEvent> batch_;
+};
+
+TEST_F(XInput, EachEventBecomesTheInputTheDispatchExpects) {
     const struct {
-        SDL_Event event;
-        const char* becomes;
+        bool on_scene;  // else on the backdrop
+        XEvent event;
+        const char* becomes;  // nullptr: nothing for the program
     } cases[] = {
-        {motion(scene_, 10, 20, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK), "Move 10,20 button 5"},
-        {motion(backdrop_, 10, 20, 0), "PointerOther"},
-        {button(SDL_MOUSEBUTTONDOWN, scene_, SDL_BUTTON_RIGHT, 799, 599), "Press 799,599 button 2"},
-        {button(SDL_MOUSEBUTTONUP, scene_, SDL_BUTTON_LEFT, 3, 4), "Release 3,4 button 1"},
-        {button(SDL_MOUSEBUTTONDOWN, backdrop_, SDL_BUTTON_LEFT, 3, 4), "Native"},
-        {key(SDLK_ESCAPE, 0, 0), "QuitKey"},
-        {key(SDLK_ESCAPE, 0, 1), "Native"},
-        {key(SDLK_F4, KMOD_LALT, 0), "Close"},
-        {key(SDLK_F4, 0, 0), "Native"},
-        {window_event(scene_, SDL_WINDOWEVENT_LEAVE), "Leave"},
-        {window_event(backdrop_, SDL_WINDOWEVENT_LEAVE), "PointerOther"},
-        {window_event(scene_, SDL_WINDOWEVENT_ENTER), "PointerOther"},
-        {window_event(scene_, SDL_WINDOWEVENT_EXPOSED), "Exposed"},
-        {window_event(backdrop_, SDL_WINDOWEVENT_EXPOSED), "Native"},
-        {window_event(backdrop_, SDL_WINDOWEVENT_CLOSE), "Close"},
-        {window_event(12345, SDL_WINDOWEVENT_CLOSE), "Native"},
+        {true, motion(10, 20, Button1Mask | Button2Mask), "Move 10,20 button 5"},
+        {true, button(ButtonPress, Button3, 319, 239), "Press 319,239 button 2"},
+        {true, button(ButtonRelease, Button1, 3, 4), "Release 3,4 button 1"},
+        {true, button(ButtonPress, Button4, 3, 4), nullptr},  // the wheel
+        {false, button(ButtonPress, Button1, 3, 4), "PointerOther"},
+        {true, key(KeyPress, XK_Escape, ShiftMask), "QuitKey shift 1"},
+        {true, key(KeyPress, XK_Escape, 0), nullptr},  // held: a repeat
+        {true, key(KeyRelease, XK_Escape, 0), nullptr},
+        {false, key(KeyPress, XK_Escape, 0), "QuitKey"},
+        {true, key(KeyPress, XK_F4, Mod1Mask), "Close"},
+        {true, key(KeyPress, XK_F4, 0), nullptr},
+        {true, leave(NotifyNormal), "Leave"},
+        {true, leave(NotifyGrab), nullptr},
+        {true, expose(1), nullptr},  // more of the same exposure follows
+        {true, expose(0), "Exposed"},
+        {false, expose(0), "Native"},
+        {false, protocol("WM_DELETE_WINDOW"), "Close"},
+        {true, protocol("_NET_WM_PING"), nullptr},  // answered by the platform
     };
     std::vector<std::string> expected;
-    for (auto c : cases) {
-        ASSERT_EQ(SDL_PushEvent(&c.event), 1) << SDL_GetError();
-        expected.emplace_back(c.becomes);
+    for (const auto& c : cases) {
+        send(c.on_scene ? scene_ : backdrop_, c.event);
+        if (c.becomes) expected.emplace_back(c.becomes);
     }
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    expected.emplace_back("Close");
-
-    std::vector<InputEvent> batch;
-    platform_->read_events(0, 256, batch);
-    std::vector<std::string> read;
-    for (const InputEvent& event : batch) read.push_back(describe(event));
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read(0), expected);
 }
 
-TEST_F(SdlInput, ABatchHoldsAtMostItsLimitAndTheRestComesNext) {
-    for (int i = 0; i < 10; ++i) {
-        SDL_Event event = motion(scene_, i, i, 0);
-        SDL_PushEvent(&event);
+TEST_F(XInput, ASignalToEndIsACloseRequestReadAtTheNextWait) {
+    send(scene_, motion(1, 1, 0));
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    EXPECT_EQ(read(0), std::vector<std::string>{"Move 1,1 button 0"}) << "what was read already comes first";
+    send(scene_, motion(2, 2, 0), false);
+    EXPECT_EQ(read(0), (std::vector<std::string>{"Close", "Move 2,2 button 0"}));
+    EXPECT_EQ(read(0), std::vector<std::string>{}) << "each signal told once";
+}
+
+TEST_F(XInput, RunsOfTheSameNewsAreMergedAsTheyComeAndOrderIsKept) {
+    for (int i = 0; i < 50; ++i) send(scene_, motion(i, i, 0));
+    send(scene_, button(ButtonPress, Button1, 49, 49));
+    for (int i = 0; i < 3; ++i) send(scene_, leave(NotifyNormal));
+    for (int i = 50; i < 100; ++i) send(scene_, motion(i, i, Button1Mask));
+    EXPECT_EQ(read(0), (std::vector<std::string>{"Move 49,49 button 0", "Press 49,49 button 1", "Leave",
+                                                  "Move 99,99 button 1"}));
+}
+
+TEST_F(XInput, ABatchHoldsAtMostItsLimitAndTheRestComesNextWithoutWaiting) {
+    for (int i = 0; i < 5; ++i) {
+        send(scene_, motion(i, i, 0));
+        send(scene_, leave(NotifyNormal));
     }
-    std::vector<InputEvent> batch;
-    platform_->read_events(0, 4, batch);
-    ASSERT_EQ(batch.size(), 4U);
-    EXPECT_EQ(batch[3].x, 3);
-    platform_->read_events(0, 256, batch);
-    ASSERT_EQ(batch.size(), 6U);
-    EXPECT_EQ(batch[0].x, 4) << "in the order they came";
-    platform_->read_events(0, 256, batch);
-    EXPECT_TRUE(batch.empty()) << "a wait that runs out reads nothing";
+    EXPECT_EQ(read(0, 4), (std::vector<std::string>{"Move 0,0 button 0", "Leave", "Move 1,1 button 0", "Leave"}));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(60000, 256).size(), 6U) << "what was read already is not waited for";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+TEST_F(XInput, WithATimerRunningInputWaitsForItsTickAndWithoutOneItWakes) {
+    using Clock = std::chrono::steady_clock;
+    send(scene_, motion(5, 5, 0), false);
+    const auto started = Clock::now();
+    EXPECT_EQ(read(300), std::vector<std::string>{"Move 5,5 button 0"});
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(300)) << "one wake-up a tick";
+    send(scene_, motion(6, 6, 0), false);
+    EXPECT_EQ(read(std::nullopt), std::vector<std::string>{"Move 6,6 button 0"});
 }
 
 }  // namespace

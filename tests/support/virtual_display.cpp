@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelmoth::testing {
 
@@ -57,7 +59,7 @@ std::string contents_of(int fd) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() { start(); }
+VirtualDisplay::VirtualDisplay(std::vector<std::string> arguments) : arguments_(std::move(arguments)) { start(); }
 
 void VirtualDisplay::start() {
     FILE* output = std::tmpfile();
@@ -73,8 +75,15 @@ void VirtualDisplay::start() {
         dup2(server_output_, STDOUT_FILENO);
         dup2(server_output_, STDERR_FILENO);
         const std::string fd = std::to_string(number_pipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+        // No reset when the last client goes: the check below is one, and a
+        // server resetting after it refuses the next for a moment.
+        std::vector<std::string> words = {"Xvfb",       "-displayfd", fd,    "-screen", "0",
+                                          "640x480x24", "-nolisten",  "tcp", "-noreset"};
+        words.insert(words.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         std::perror("cannot run Xvfb");
         _exit(127);
     }

@@ -5,12 +5,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace kelmoth::testing {
 
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    // `arguments` go to the server after its own (["-extension", "MIT-SHM"]).
+    explicit VirtualDisplay(std::vector<std::string> arguments = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -25,6 +27,7 @@ private:
     void fail(const std::string& awaited);
     void stop();
 
+    std::vector<std::string> arguments_;
     pid_t server_ = -1;
     int server_output_ = -1;  // the server's stdout and stderr, kept in a file
     std::string name_;
