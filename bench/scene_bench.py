@@ -75,6 +75,30 @@ def idle_cpu(pids, seconds=20.0, clock=cpu_seconds):
     return {n: 100 * (clock(p) - before[n]) / span for n, p in pids.items()}
 
 
+def moving_run(display, counter, probe=lambda: ()):
+    """Clicks the moon and moves the pointer 100 times a second inside the
+    run: the frames made while it moved, for how long, and how much each of
+    `probe()`'s figures grew meanwhile; then waits for the run's end."""
+    clicked = click_moon(display, counter, timeout=60)
+    frames_before = counter.frames
+    before = probe()
+    began = next_move = time.monotonic()
+    step = 0
+    while time.monotonic() - clicked < 4.3:  # inside the 4.55 s run
+        display.move_pointer(*path_point(display, step))
+        step += 1
+        next_move += 0.01
+        counter.drain()
+        time.sleep(max(0.0, next_move - time.monotonic()))
+    span = time.monotonic() - began
+    grown = [after - earlier for after, earlier in zip(probe(), before)]
+    counter.drain()
+    frames = counter.frames - frames_before
+    wait_until(lambda: idle_scene_shows(display), timeout=10, what="the run's end")
+    counter.drain()
+    return frames, span, grown
+
+
 def measure_runs(display, counter, pids, seconds=10.0, clock=cpu_seconds):
     """Runs back to back for `seconds`, with the pointer moving 100 times a
     second: percent of a core of each of `pids`, frames per second, and each
@@ -83,27 +107,13 @@ def measure_runs(display, counter, pids, seconds=10.0, clock=cpu_seconds):
     run_span = 0.0
     run_frames = 0
     run_lengths = []
-    step = 0
+    names = list(pids)
     while run_span < seconds:
-        clicked = click_moon(display, counter, timeout=60)
-        frames_before = counter.frames
-        before = {n: clock(p) for n, p in pids.items()}
-        began = time.monotonic()
-        next_move = began
-        while time.monotonic() - clicked < 4.3:  # inside the 4.55 s run
-            display.move_pointer(*path_point(display, step))
-            step += 1
-            next_move += 0.01
-            counter.drain()
-            time.sleep(max(0.0, next_move - time.monotonic()))
-        span = time.monotonic() - began
-        counter.drain()
-        run_frames += counter.frames - frames_before
-        for n, p in pids.items():
-            run_cpu[n] += clock(p) - before[n]
+        frames, span, grown = moving_run(display, counter, lambda: [clock(pids[n]) for n in names])
+        run_frames += frames
         run_span += span
-        wait_until(lambda: idle_scene_shows(display), timeout=10, what="the run's end")
-        counter.drain()
+        for name, cpu in zip(names, grown):
+            run_cpu[name] += cpu
         run_lengths.append(counter.run_length())
     return {n: 100 * c / run_span for n, c in run_cpu.items()}, run_frames / run_span, run_lengths
 
