@@ -103,7 +103,8 @@ void SdlPlatform::keep_scene_in_front() {
         // Shown afresh, it goes on top of the layer it now asks for.
         backdrop_above_others_ = true;  // once: then the window manager decides
         XWithdrawWindow(display_, form2_, DefaultScreen(display_));
-        x11::mark_above_only(backdrop);
+        x11::wait_until_let_go(backdrop);
+        x11::set_backdrop_states(display_, form2_, false);
         XMapRaised(display_, form2_);
         bring_to_front();
     }
@@ -113,12 +114,25 @@ void SdlPlatform::keep_scene_in_front() {
 void SdlPlatform::window_hidden(Window window) {
     const ::Window hidden = x_window(window);
     if (closed_ || hidden == None || !x11::hidden_for_good({display_, hidden})) return;
+    if (!x11::in_a_frame({display_, hidden})) {  // a manager that let it go cleared what it asks
+        if (window == Window::Form1)
+            x11::set_scene_states(display_, hidden);
+        else
+            x11::set_backdrop_states(display_, hidden, !backdrop_above_others_);
+    }
     XMapRaised(display_, hidden);  // its exposure brings its pixels back
     keep_scene_in_front();
 }
 
 void SdlPlatform::scene_mapped() {
-    if (closed_ || window_manager_runs(display_)) return;
+    if (closed_ || focus_ == form1_) return;
+    if (window_manager_runs(display_)) {
+        // Shown again after another client hid it: a manager that asked
+        // earlier had no scene to give the keyboard to, and one that gives
+        // focus by a click would take the first click on the scene for it.
+        x11::activate({display_, form1_});
+        return;
+    }
     RefusalsCaught hidden_again(display_);  // another client may have hidden it meanwhile
     XSetInputFocus(display_, form1_, RevertToParent, CurrentTime);
 }

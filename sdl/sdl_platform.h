@@ -65,8 +65,8 @@ private:
     // Another client hid a window, or its window manager let it go hidden:
     // the program shows it again.
     void window_hidden(Window window);
-    // The scene shows: with no window manager to give it the keyboard, it
-    // takes it itself.
+    // The scene shows: it takes the keyboard, from the window manager if
+    // there is one.
     void scene_mapped();
     // A second start asks this one to come to the front.
     void bring_to_front();

@@ -131,7 +131,7 @@ std::optional<long> wm_state(const XWindow& x) {
 
 }  // namespace
 
-void mark_above_only(const XWindow& backdrop) {
+void wait_until_let_go(const XWindow& backdrop) {
     // The window manager clears the state of a window it lets go: wait until
     // it has (WM_STATE gone or withdrawn), for half a second at most.
     for (int tries = 0; tries < 50; ++tries) {
@@ -140,15 +140,15 @@ void mark_above_only(const XWindow& backdrop) {
         if (!state || *state == WithdrawnState) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const Atom above = atom(backdrop.display, "_NET_WM_STATE_ABOVE");
-    XChangeProperty(backdrop.display, backdrop.window, atom(backdrop.display, "_NET_WM_STATE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
-    XFlush(backdrop.display);
+}
+
+bool in_a_frame(const XWindow& window) {
+    const RefusalsCaught gone_meanwhile(window.display);  // a frame may go with its manager
+    return top_level(window.display, window.window) != window.window;
 }
 
 bool hidden_for_good(const XWindow& window) {
-    const RefusalsCaught gone_meanwhile(window.display);  // a frame may go with its manager
-    if (top_level(window.display, window.window) == window.window) return true;  // no frame holds it
+    if (!in_a_frame(window)) return true;
     return wm_state(window) == IconicState;
 }
 

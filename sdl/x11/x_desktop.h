@@ -33,6 +33,8 @@ std::optional<double> xft_dpi(Display* display);
 // manager holds it, or iconified), rather than on its way into a frame of a
 // window manager that takes it in.
 bool hidden_for_good(const XWindow& window);
+// Whether a window manager's frame holds the window.
+bool in_a_frame(const XWindow& window);
 
 // Once the window shows: asks the window manager to keep it above other
 // windows, panels included (some managers keep a full-screen window that
@@ -43,9 +45,10 @@ void ask_above(const XWindow& window);
 // part of the screen it covers (a panel that the window manager keeps above
 // full-screen windows).
 bool others_above(const XWindow& backdrop, ::Window scene);
-// For such a window manager, while the backdrop is hidden: at its next
-// showing it asks to be kept above instead of full screen, at the size it has.
-void mark_above_only(const XWindow& backdrop);
+// For such a window manager, while the backdrop is hidden: waits until the
+// manager has let it go, so that at its next showing it can ask to be kept
+// above instead of full screen, at the size it has.
+void wait_until_let_go(const XWindow& backdrop);
 
 // Whether `lower`'s top-level window is stacked above `upper`'s (their
 // frames when a window manager has framed them).

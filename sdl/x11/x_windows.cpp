@@ -77,9 +77,7 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
     const ::Window window = create_window(display, {0, 0, 1, 1}, CWBackPixel | CWEventMask, attributes);
     describe(display, window, title);
     set_icon(display, window, icon);
-    // Full screen, over panels and docks; some managers keep a full-screen
-    // window without the focus, the backdrop's case, below a panel otherwise.
-    set_atoms(display, window, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"});
+    set_backdrop_states(display, window, true);
     return window;
 }
 
@@ -89,10 +87,24 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
     attributes.event_mask = kSceneEvents;
     const ::Window window = create_window(display, place, CWBackPixmap | CWEventMask, attributes);
     describe(display, window, title);
-    set_atoms(display, window, "_NET_WM_STATE", {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    set_scene_states(display, window);
     XSetTransientForHint(display, window, backdrop);
     place_window(display, window, place);
     return window;
+}
+
+void set_backdrop_states(Display* display, ::Window backdrop, bool full_screen) {
+    // Full screen, over panels and docks; some managers keep a full-screen
+    // window without the focus, the backdrop's case, below a panel otherwise.
+    if (full_screen)
+        set_atoms(display, backdrop, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"});
+    else
+        set_atoms(display, backdrop, "_NET_WM_STATE", {"_NET_WM_STATE_ABOVE"});
+}
+
+void set_scene_states(Display* display, ::Window scene) {
+    set_atoms(display, scene, "_NET_WM_STATE",
+              {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"});
 }
 
 void place_window(Display* display, ::Window window, const ScreenBox& place) {

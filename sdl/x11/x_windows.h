@@ -29,6 +29,13 @@ constexpr long kSceneEvents = kBackdropEvents | ButtonReleaseMask | PointerMotio
 // backdrop, so that window managers keep it above it.
 ::Window create_scene_window(Display* display, const char* title, ::Window backdrop, const ScreenBox& place);
 
+// What each window asks of the window manager (_NET_WM_STATE) from its
+// first mapping on; set again before a window the manager let go is shown
+// again, since the manager clears it then. The backdrop: full screen and
+// kept above, or kept above alone.
+void set_backdrop_states(Display* display, ::Window backdrop, bool full_screen);
+void set_scene_states(Display* display, ::Window scene);
+
 // Tells the window manager the window's place and that its size is fixed,
 // then moves it there.
 void place_window(Display* display, ::Window window, const ScreenBox& place);

@@ -2,7 +2,8 @@
 and xfwm4, each manager with a tint2 panel on screen (tint2 waits for a
 manager before it shows), the backdrop covers the whole
 screen (the panel too), the scene stays centred and in front, the task bar
-lists the toy once, and Escape quits. One program start per manager. And
+lists the toy once, and Escape quits; the scene comes back however often
+another client hides it. And
 the screen saver comes on while the toy idles, with nothing asked of the
 desktop's screen saver on the session bus."""
 
@@ -11,9 +12,10 @@ import subprocess
 
 import pytest
 from Xlib import X, XK, Xatom
+from Xlib.error import XError
 from Xlib.ext import screensaver, xtest
 
-from harness import Program, VirtualDisplay, wait_until
+from harness import SCENE, Program, VirtualDisplay, wait_until
 from test_startup import is_black
 
 # KELMOTH_WINDOW_MANAGERS (names, comma-separated) tries others instead:
@@ -48,8 +50,15 @@ def program_windows(display, pid):
     """The top-level client windows of the program, found by their class."""
     found = []
     def walk(window):
-        for child in window.query_tree().children:
-            wm_class = child.get_wm_class()
+        try:
+            children = window.query_tree().children
+        except XError:  # gone since its parent was read: a window manager's
+            return
+        for child in children:
+            try:
+                wm_class = child.get_wm_class()
+            except XError:
+                continue
             if wm_class and wm_class[1] == "Kelmoth":
                 found.append(child)
             else:
@@ -112,6 +121,34 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
         desktop.move_pointer(left + 400, top + 300)
         press_key(desktop, XK.string_to_keysym("Escape"))
         assert program.process.wait(5) == 0, program.output()
+        assert program.output() == ""
+
+
+def test_the_scene_comes_back_after_every_unmap_by_another_client(desktop):
+    """Forty unmaps of the scene, one at a time (under no manager, bursts of
+    twenty in a moment): each time the scene is back in front with the
+    keyboard, and at the end its quit button ends the program."""
+    with Program(desktop, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        scene = next(w for w in program_windows(desktop, program.process.pid)
+                     if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+        burst = 1 if desktop.window_manager else 20
+        for round_ in range(40 if desktop.window_manager else 5):
+            for _ in range(burst):
+                scene.unmap()
+            desktop.x.sync()
+            try:
+                program.wait_for_scene(timeout=10)
+                wait_until(lambda: desktop.x.get_input_focus().focus == scene, timeout=10,
+                           what="the scene to have the keyboard")
+            except TimeoutError as error:
+                pytest.fail(f"after unmap {round_ + 1} x {burst}: {error}")
+        left, top, _, _ = desktop.scene_box()
+        desktop.click(left + 779, top + 579)
+        try:
+            assert program.exit_code(5) == 0, program.output()
+        except TimeoutError as error:
+            pytest.fail(f"{error}; on screen: {desktop.describe()}")
         assert program.output() == ""
 
 

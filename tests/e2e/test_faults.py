@@ -5,10 +5,10 @@ import signal
 import time
 
 import pytest
-from Xlib import X
+from Xlib import X, Xatom
 from Xlib.protocol import event
 
-from harness import SCENE, SCREEN, Program, VirtualDisplay, bare_start_seconds
+from harness import SCENE, SCREEN, Program, VirtualDisplay, bare_start_seconds, wait_until
 
 
 def close_request(display, size):
@@ -31,6 +31,37 @@ def test_a_close_request_to_either_window_ends_the_program_and_leaves_nothing_be
         assert program.exit_code(5) == 0
         assert program.output() == ""
     assert display.mapped_windows() == []
+
+
+def client_sized(display, size):
+    """The window of that size that the window manager manages."""
+    clients = display.root.get_full_property(display.x.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+    for window_id in clients.value if clients else []:
+        window = display.x.create_resource_object("window", window_id)
+        geometry = window.get_geometry()
+        if (geometry.width, geometry.height) == size:
+            return window
+    return None
+
+
+@pytest.mark.parametrize("which", [SCENE, SCREEN], ids=["scene", "backdrop"])
+def test_a_hundred_closes_through_the_window_manager_each_end_with_0_and_nothing_printed(which):
+    """_NET_CLOSE_WINDOW, as a task bar's or a pager's close sends it: the
+    window manager asks the program, which ends at once, never with an error
+    about a window already gone."""
+    with VirtualDisplay(window_manager="openbox") as display:
+        ends = []
+        for start in range(100):
+            with Program(display, SDL_AUDIODRIVER="dummy") as program:
+                program.wait_for_scene()
+                window = wait_until(lambda: client_sized(display, which), timeout=10,
+                                    what=f"openbox to manage the window of {which[0]} x {which[1]}")
+                message = event.ClientMessage(window=window, client_type=display.x.intern_atom("_NET_CLOSE_WINDOW"),
+                                              data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+                display.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+                display.x.flush()
+                ends.append((start, program.exit_code(10), program.output()))
+        assert [e for e in ends if e[1:] != (0, "")] == []
 
 
 def test_losing_the_display_ends_the_program_with_one_clear_line():
