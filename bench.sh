@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the toy in release mode and prints its figures: the cost of one
 # frame against a plain memory copy, of a scaled present against an unscaled
-# one, and the real program measured under a
-# virtual display (CPU, memory, start-up, frame rate and timing).
+# one, of a frame and an idle tick against an earlier build, and the real
+# program measured under a virtual display (CPU, memory, start-up, frame rate
+# and timing).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing KELMOTH_TEST_PACKAGES
@@ -12,6 +13,8 @@ echo "== one frame"
 "$KELMOTH_ROOT/build-release/bench/bench_frame"
 echo "== showing a frame at each scale (under Xvfb)"
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$KELMOTH_ROOT/build-release/bench/bench_present"
+echo "== a frame's cost against the build before the desktop work (444511b, built once from the history)"
+KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/frame_cost.py" 3
 echo "== the program under a virtual display"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/scene_bench.py"
 if [ -f "$KELMOTH_ROOT/build-windows/kelmoth.exe" ] && command -v wine >/dev/null; then

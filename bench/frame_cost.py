@@ -5,7 +5,8 @@ desktop work), interleaved in one run on fresh X sessions (Xvfb 1280x1024
 with openbox), builds alternating first from round to round:
 
 - CPU per run frame, the pointer moving 100 times a second on a fixed path:
-  the program's and the X server's;
+  the program's and the X server's (a frame being a run's 10 ms: nothing
+  else asks the server to report repaints meanwhile);
 - CPU per idle orbit tick (20 a second): the program's and the X server's;
 - context switches of the program per run frame (its threads together);
 - system calls of the program per run frame, counted by strace in runs of
@@ -28,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import FrameCounter, Program, VirtualDisplay  # noqa: E402
+from harness import Program, VirtualDisplay  # noqa: E402
 from scene_bench import cpu_seconds, moving_run, print_table  # noqa: E402
 
 EARLIER = "444511b"
@@ -83,7 +84,6 @@ def measure(binary):
     with VirtualDisplay(window_manager="openbox", size=SCREEN) as display, Build(display, binary) as program:
         program.wait_for_scene()
         pid, server = program.process.pid, display.server.pid
-        counter = FrameCounter(display)
 
         time.sleep(1.0)
         before = cpu_seconds(pid), cpu_seconds(server)
@@ -96,7 +96,7 @@ def measure(binary):
         totals = [0.0, 0.0, 0]
         frames = 0
         for _ in range(2):
-            run_frames, _, grown = moving_run(display, counter,
+            run_frames, _, grown = moving_run(display, None,
                                               lambda: (cpu_seconds(pid), cpu_seconds(server), context_switches(pid)))
             totals = [total + more for total, more in zip(totals, grown)]
             frames += run_frames
@@ -104,7 +104,7 @@ def measure(binary):
         figures["X server per run frame"] = totals[1] / frames * 1e6
         figures["context switches per run frame"] = totals[2] / frames
 
-        run_frames, _, grown = moving_run(display, counter, SystemCalls(pid))
+        run_frames, _, grown = moving_run(display, None, SystemCalls(pid))
         figures["system calls per run frame"] = grown[0] / run_frames
     return figures
 

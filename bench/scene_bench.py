@@ -77,10 +77,11 @@ def idle_cpu(pids, seconds=20.0, clock=cpu_seconds):
 
 def moving_run(display, counter, probe=lambda: ()):
     """Clicks the moon and moves the pointer 100 times a second inside the
-    run: the frames made while it moved, for how long, and how much each of
-    `probe()`'s figures grew meanwhile; then waits for the run's end."""
+    run: the frames made while it moved (counted by `counter`, or without
+    one taken to be the run's 100 a second), for how long, and how much each
+    of `probe()`'s figures grew meanwhile; then waits for the run's end."""
     clicked = click_moon(display, counter, timeout=60)
-    frames_before = counter.frames
+    frames_before = counter.frames if counter else 0
     before = probe()
     began = next_move = time.monotonic()
     step = 0
@@ -88,14 +89,19 @@ def moving_run(display, counter, probe=lambda: ()):
         display.move_pointer(*path_point(display, step))
         step += 1
         next_move += 0.01
-        counter.drain()
+        if counter:
+            counter.drain()
         time.sleep(max(0.0, next_move - time.monotonic()))
     span = time.monotonic() - began
     grown = [after - earlier for after, earlier in zip(probe(), before)]
-    counter.drain()
-    frames = counter.frames - frames_before
+    if not counter:
+        frames = round(span / 0.01)
+    else:
+        counter.drain()
+        frames = counter.frames - frames_before
     wait_until(lambda: idle_scene_shows(display), timeout=10, what="the run's end")
-    counter.drain()
+    if counter:
+        counter.drain()
     return frames, span, grown
 
 

@@ -64,4 +64,10 @@ void fail_on_uncaught_exception() {
     fail_now(text);
 }
 
+std::string shown_text(std::string_view text) {
+    constexpr std::size_t kLongest = 60;
+    if (text.size() <= kLongest) return std::string(text);
+    return std::string(text.substr(0, kLongest)) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
 }  // namespace kelmoth

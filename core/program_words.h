@@ -42,6 +42,10 @@ int exit_code_now();
 // The same where returning is impossible (inside a library's error
 // callback): told, shown, and the process ends at once.
 [[noreturn]] void fail_now(std::string_view text);
+// Text from outside (an argument, a display's name) as it goes into a
+// message: cut to a readable length, saying how long it was.
+std::string shown_text(std::string_view text);
+
 // The terminate handler: an exception nothing caught ends the program as
 // any failure does, with its one line (its message, or "out of memory").
 [[noreturn]] void fail_on_uncaught_exception();

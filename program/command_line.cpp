@@ -11,9 +11,10 @@ namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
 
-// The argument as one printable line: control characters become '?'.
+// The argument as one short printable line: cut to a readable length,
+// control characters become '?'.
 std::string printable(std::string_view argument) {
-    std::string text(argument);
+    std::string text = shown_text(argument);
     for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) c = '?';

@@ -44,12 +44,12 @@ Libraries::Libraries() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A display that cannot be opened, or does not answer, is the whole answer.
     if (!display_answers(kDisplayPatience)) {
-        error_ = "the display " + shown_display_name(x_display) + " does not answer";
+        error_ = "the display " + shown_text(x_display) + " does not answer";
         return;
     }
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
-        error_ = resource_shortage("").value_or("cannot open the display " + shown_display_name(x_display));
+        error_ = resource_shortage("").value_or("cannot open the display " + shown_text(x_display));
         return;
     }
     if (TTF_Init() != 0) {

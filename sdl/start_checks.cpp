@@ -15,8 +15,6 @@ namespace kelmoth {
 
 namespace {
 
-constexpr std::size_t kLongestShownName = 60;
-
 // What a start takes beyond stdin, stdout and stderr: the display's
 // connection, the two ends of the signals' pipe, a font file at a time.
 // Fewer free than this and the libraries fail with messages about something
@@ -36,12 +34,6 @@ std::optional<rlim_t> free_descriptors(rlim_t& limit) {
 }
 
 }  // namespace
-
-std::string shown_display_name(std::string_view name) {
-    if (name.size() <= kLongestShownName) return std::string(name);
-    return std::string(name.substr(0, kLongestShownName)) + "... (" + std::to_string(name.size()) +
-           " characters)";
-}
 
 bool display_answers(std::chrono::milliseconds patience) {
     struct Attempt {

@@ -9,9 +9,6 @@
 
 namespace kelmoth {
 
-// A display name as it goes into a message: cut to a readable length.
-std::string shown_display_name(std::string_view name);
-
 // Whether the X display named by DISPLAY completes a connection within
 // `patience`. A server that accepts and never answers would otherwise hold
 // the start for ever; the attempt that does not end is left to the process's

@@ -53,5 +53,12 @@ TEST(ProgramWordsDeathTest, AnUncaughtExceptionEndsWithItsOneLine) {
 }
 #endif
 
+TEST(ShownText, KeepsAShortTextAndCutsALongOneSayingHowLong) {
+    EXPECT_EQ(shown_text(":0"), ":0");
+    const std::string sixty(60, 'x');
+    EXPECT_EQ(shown_text(sixty), sixty);
+    EXPECT_EQ(shown_text(":" + std::string(120000, '7')), ":" + std::string(59, '7') + "... (120001 characters)");
+}
+
 }  // namespace
 }  // namespace kelmoth

@@ -30,6 +30,7 @@ def test_help_and_version_print_and_exit_0_with_no_display(option, first_line):
     (["--frobnicate"], "kelmoth: unknown argument '--frobnicate'"),
     (["--scale", "0"], "kelmoth: --scale '0' is not a number from 0.25 to 8"),
     (["--scale"], "kelmoth: --scale needs a number from 0.25 to 8"),
+    (["-" + "x" * 5000], "kelmoth: unknown argument '-" + "x" * 59 + "... (5001 characters)'"),
 ])
 def test_a_bad_argument_is_named_with_the_usage_and_exits_2_without_a_window(arguments, named):
     result = run(*arguments)

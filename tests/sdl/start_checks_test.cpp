@@ -11,15 +11,6 @@
 namespace kelmoth {
 namespace {
 
-TEST(ShownDisplayName, KeepsAShortNameAndCutsALongOneSayingHowLong) {
-    EXPECT_EQ(shown_display_name(":0"), ":0");
-    EXPECT_EQ(shown_display_name("localhost:10.0"), "localhost:10.0");
-    const std::string sixty(60, 'x');
-    EXPECT_EQ(shown_display_name(sixty), sixty);
-    EXPECT_EQ(shown_display_name(":" + std::string(120000, '7')),
-              ":" + std::string(59, '7') + "... (120001 characters)");
-}
-
 TEST(ResourceShortage, NamesMemoryFromTheLibrarysMessage) {
     EXPECT_EQ(resource_shortage("Out of memory"), "out of memory");
     EXPECT_EQ(resource_shortage("Couldn't open X11 display"), std::nullopt);
