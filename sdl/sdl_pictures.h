@@ -1,4 +1,4 @@
-// The program's pixels as SDL surfaces, and back.
+// SDL surfaces (the prompt as the font library draws it) as the program's pixels.
 #pragma once
 
 #include "scene/pixel_image.h"
@@ -8,16 +8,11 @@
 
 namespace kelmoth::sdl {
 
-// The pixel format of Form1's drawing and of the picture box: 0x??RRGGBB,
-// the format of an X window's surface at depth 24, so copies are plain.
-constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
-
 // A 32-bit surface's pixels as a PixelBuffer.
 PixelBuffer pixels_of(SDL_Surface* surface);
 
-// A surface of straight-alpha pixels 0xAARRGGBB holding a copy of `image`.
-Surface surface_of(const PixelImage& image, const char* source);
-// A copy of the pixels of a surface.
+// A copy of the pixels of a surface of any format, as straight-alpha
+// 0xAARRGGBB.
 PixelImage image_of(const Surface& surface);
 
 }  // namespace kelmoth::sdl

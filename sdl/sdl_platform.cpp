@@ -51,8 +51,8 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::create_backdrop() {
     if (!close_signals_.ready()) throw RaisedError(errors::kOperationFailed, "Form2", "no pipe for the signals");
-    form2_ = x11::create_backdrop_window(display_, layout::kForm2.title,
-                                         decode_icon(assets::moon_picture(), "Form2"));
+    form2_ = x11::create_backdrop_window(display_, layout::kForm2.title, decode_icon(assets::moon_picture(), "Form2"),
+                                         layout::kForm2.maximized);
     arrow_ = XCreateFontCursor(display_, XC_left_ptr);
     XDefineCursor(display_, form2_, arrow_);
     if (!x11::claim_display({display_, form2_})) return false;
@@ -118,7 +118,7 @@ void SdlPlatform::window_hidden(Window window) {
         if (window == Window::Form1)
             x11::set_scene_states(display_, hidden);
         else
-            x11::set_backdrop_states(display_, hidden, !backdrop_above_others_);
+            x11::set_backdrop_states(display_, hidden, layout::kForm2.maximized && !backdrop_above_others_);
     }
     XMapRaised(display_, hidden);  // its exposure brings its pixels back
     keep_scene_in_front();

@@ -70,14 +70,14 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
 
 }  // namespace
 
-::Window create_backdrop_window(Display* display, const char* title, const PixelImage& icon) {
+::Window create_backdrop_window(Display* display, const char* title, const PixelImage& icon, bool full_screen) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.event_mask = kBackdropEvents;
     const ::Window window = create_window(display, {0, 0, 1, 1}, CWBackPixel | CWEventMask, attributes);
     describe(display, window, title);
     set_icon(display, window, icon);
-    set_backdrop_states(display, window, true);
+    set_backdrop_states(display, window, full_screen);
     return window;
 }
 

@@ -21,8 +21,8 @@ constexpr long kBackdropEvents =
 constexpr long kSceneEvents = kBackdropEvents | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
 
 // The backdrop, hidden: black, painted by the X server itself on every
-// exposure; full screen and kept above, in the task bar with `icon`.
-::Window create_backdrop_window(Display* display, const char* title, const PixelImage& icon);
+// exposure; kept above, `full_screen` or not, in the task bar with `icon`.
+::Window create_backdrop_window(Display* display, const char* title, const PixelImage& icon, bool full_screen);
 
 // The scene window, hidden, at `place`: no background of its own (its pixels
 // are the program's), off the task bar and the pager, and held by the

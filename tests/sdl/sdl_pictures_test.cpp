@@ -2,6 +2,8 @@
 
 #include "sdl/sdl_pictures.h"
 
+#include <vector>
+
 #include "assets/resources.h"
 #include "scene/picture_files.h"
 #include "scene/pointer_images.h"
@@ -10,17 +12,13 @@
 namespace kelmoth::sdl {
 namespace {
 
-TEST(SdlPictures, SurfacesHoldThePicturesPixels) {
-    const PixelImage quit = decode_icon(assets::quit_picture(), "test");
-    const Surface surface = surface_of(quit, "test");
-    ASSERT_EQ(surface->w, 32);
-    ASSERT_EQ(surface->h, 32);
-    for (int y = 0; y < 32; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                 y * surface->pitch);
-        for (int x = 0; x < 32; ++x) ASSERT_EQ(row[x], quit.pixels[y * 32 + x]) << x << "," << y;
-    }
-    EXPECT_EQ(image_of(surface).pixels, quit.pixels);
+TEST(SdlPictures, ASurfaceOfAnyFormatBecomesStraightAlphaArgb) {
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(surface) << SDL_GetError();
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    pixels[0] = 0x80332211;  // alpha 0x80, blue 0x33, green 0x22, red 0x11
+    pixels[1] = 0xFF0000FF;  // opaque red
+    EXPECT_EQ(image_of(surface).pixels, (std::vector<std::uint32_t>{0x80112233, 0xFFFF0000}));
 }
 
 // Pointers need a window system that has them: an X server of the test's own.
