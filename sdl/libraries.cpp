@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/program_words.h"
 #include "sdl/sdl_sound.h"

@@ -157,8 +157,9 @@ std::optional<InputEvent> SdlPlatform::input_of(XEvent& event) {
             XRefreshKeyboardMapping(&event.xmapping);
             return std::nullopt;
         default:
+            // The server's word on a shared image comes every frame; ask it first.
+            if (presenter_ && presenter_->put_done(event)) return std::nullopt;
             if (x11::is_screen_change(event)) return InputEvent{.kind = InputKind::ScreenChanged};
-            if (presenter_) presenter_->put_done(event);
             return std::nullopt;
     }
 }
