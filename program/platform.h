@@ -73,6 +73,15 @@ public:
     // Shows the design pixels of `area` of `frame` in the scene window at
     // `scale` (pixel_scaling's rule). Throws RaisedError if it cannot.
     virtual void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) = 0;
+    // The memory the window system reads the scene window's pixels from, as
+    // 0xAARRGGBB pixels of the window's size, once nothing within `area` is
+    // still being read from it: at scale 1 the program composes `area` there
+    // and passes it to show_pixels, with no copy. Empty where the platform has
+    // no such memory.
+    virtual PixelBuffer window_memory(const PixelRect& area) {
+        (void)area;
+        return {};
+    }
     // The label's caption in its font, as straight-alpha pixels.
     virtual PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) = 0;
 

@@ -123,9 +123,15 @@ SizeF ProgramServices::backdrop_size() {
 void ProgramServices::present() {
     if (!scene_.created() || ended()) return;
     const PixelRegion changed = scene_.take_changed();
-    for (const PixelRect& area : changed.rects()) scene_.compose(frame_.view(), area);
     try {
-        for (const PixelRect& area : changed.rects()) platform_.show_pixels(frame_.view(), area, scale_);
+        for (const PixelRect& area : changed.rects()) {
+            // At scale 1 the scene is composed where the window system reads it.
+            const PixelBuffer window = scale_ == 1 ? platform_.window_memory(area) : PixelBuffer{};
+            const bool holds_scene = window.pixels && window.width >= frame_.width && window.height >= frame_.height;
+            const PixelBuffer frame = holds_scene ? window : frame_.view();
+            scene_.compose(frame, area);
+            platform_.show_pixels(frame, area, scale_);
+        }
     } catch (const RaisedError& error) {
         // A scene nobody can see must not look like a running program.
         (void)failure(error.description);

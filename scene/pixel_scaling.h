@@ -29,6 +29,8 @@ public:
     static PixelConverter argb() { return true_colour(4, 0xFF0000, 0xFF00, 0xFF); }
 
     int bytes_per_pixel() const { return bytes_; }
+    // Whether pixels pass as they are (0xAARRGGBB in 4 bytes).
+    bool copies() const { return copies_; }
     // Writes `count` pixels to `out`, `bytes_per_pixel()` bytes each, in this
     // machine's byte order.
     void convert(const std::uint32_t* argb, int count, std::uint8_t* out) const;

@@ -7,14 +7,6 @@
 namespace kelmoth {
 namespace {
 
-// Half the width of the disc's row `rows_off` rows from its centre row: the
-// largest whole number w with w^2 + rows_off^2 <= radius^2, or -1 for a row
-// the disc does not reach.
-double half_width(double radius_squared, double rows_off) {
-    const double rest = radius_squared - rows_off * rows_off;
-    return rest < 0 ? -1 : std::floor(std::sqrt(rest));
-}
-
 // Writes `colour` over `count` pixels, eight per step: the build's
 // optimisation level does not vectorise a plain loop.
 void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
@@ -29,14 +21,51 @@ void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colo
     for (; i < count; ++i) pixels[i] = colour;
 }
 
-// Writes `colour` over columns [from, to] of one row, held to [0, width).
-// Doubles, so a disc far off the buffer cannot overflow an int.
-void fill_span(std::uint32_t* row, int width, double from, double to, std::uint32_t colour) {
+// Writes `colour` over columns [from, to] of one row, held to [0, width):
+// in ints near the buffer, in doubles (which cannot overflow) far off it.
+inline void fill_columns(std::uint32_t* row, int width, int from, int to, std::uint32_t colour) {
+    from = std::max(from, 0);
+    to = std::min(to, width - 1);
+    if (from <= to) fill_pixels(row + from, to - from + 1, colour);
+}
+inline void fill_columns(std::uint32_t* row, int width, double from, double to, std::uint32_t colour) {
     from = std::max(from, 0.0);
     to = std::min(to, width - 1.0);
     if (!(from <= to)) return;
     const auto first = static_cast<std::ptrdiff_t>(from);
     fill_pixels(row + first, static_cast<std::ptrdiff_t>(to) - first + 1, colour);
+}
+
+// The disc around the whole-numbered centre (x, y) reaching `reach` rows
+// above and below it, each row `half_width(rows_off)` either side of the
+// centre column. `Number` is int where nothing can overflow one, else double.
+template <typename Number, typename HalfWidth>
+void draw_rows(PixelBuffer target, Number x, Number y, Number reach, std::uint32_t outline, std::uint32_t fill,
+               HalfWidth half_width) {
+    const Number top = std::max<Number>(y - reach, 0), bottom = std::min<Number>(y + reach, target.height - 1);
+    for (Number row_y = top; row_y <= bottom; ++row_y) {
+        const Number rows_off = std::abs(row_y - y);
+        const Number outer = half_width(rows_off);
+        if (outer < 0) continue;
+        // Inside the outline: pixels whose neighbour further from the centre
+        // row is in the disc too, and not the row's two ends.
+        const Number inner = std::min<Number>(half_width(rows_off + 1), outer - 1);
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(row_y) * target.pitch;
+        if (inner < 0) {
+            fill_columns(row, target.width, x - outer, x + outer, outline);
+            continue;
+        }
+        fill_columns(row, target.width, x - outer, x - inner - 1, outline);
+        fill_columns(row, target.width, x - inner, x + inner, fill);
+        fill_columns(row, target.width, x + inner + 1, x + outer, outline);
+    }
+}
+
+// Whether a disc's centre can be drawn at all: false for one that is not
+// finite, or a buffer with no pixels.
+bool drawable(PixelBuffer target, float cx, float cy) {
+    return std::isfinite(cx) && std::isfinite(cy) && target.pixels != nullptr && target.width > 0 &&
+           target.height > 0;
 }
 
 }  // namespace
@@ -49,38 +78,22 @@ std::uint32_t argb_of(Colour colour) {
 
 void draw_disc(PixelBuffer target, float cx, float cy, float radius, std::uint32_t outline,
                std::uint32_t fill) {
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius >= 0)) return;
-    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) return;
-    const double centre_x = std::nearbyint(double{cx});
-    const double centre_y = std::nearbyint(double{cy});
+    if (!drawable(target, cx, cy) || !(radius >= 0)) return;
     const double r2 = double{radius} * radius;
-    const double reach = std::floor(double{radius});  // rows above and below the centre row
-    const double top = std::max(centre_y - reach, 0.0);
-    const double bottom = std::min(centre_y + reach, target.height - 1.0);
-    // Each row needs its own half-width and those of the rows above and below
-    // it: a window of three, moved down one row at a time.
-    const auto half_width_of_row = [&](double y) { return half_width(r2, std::abs(y - centre_y)); };
-    double above = half_width_of_row(top - 1), here = half_width_of_row(top);
-    for (double y = top; y <= bottom; ++y) {
-        const double below = half_width_of_row(y + 1);
-        const double outer = here;
-        // The neighbour row further from the centre.
-        const double further = y < centre_y ? above : below;
-        above = here;
-        here = below;
-        if (outer < 0) continue;
-        // Inside the outline: pixels whose further neighbour is in the disc
-        // too, and not the row's two ends.
-        const double inner = std::min(further, outer - 1);
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        if (inner < 0) {
-            fill_span(row, target.width, centre_x - outer, centre_x + outer, outline);
-            continue;
-        }
-        fill_span(row, target.width, centre_x - outer, centre_x - inner - 1, outline);
-        fill_span(row, target.width, centre_x - inner, centre_x + inner, fill);
-        fill_span(row, target.width, centre_x + inner + 1, centre_x + outer, outline);
-    }
+    draw_rows(target, std::nearbyint(double{cx}), std::nearbyint(double{cy}), std::floor(double{radius}), outline,
+              fill, [r2](double rows_off) { return disc_half_width(r2, rows_off); });
+}
+
+void draw_disc(PixelBuffer target, float cx, float cy, const DiscRows& rows, std::uint32_t outline,
+               std::uint32_t fill) {
+    if (!drawable(target, cx, cy)) return;
+    const double x = std::nearbyint(double{cx}), y = std::nearbyint(double{cy});
+    constexpr double kNear = 1 << 28;  // no sum of an int's worth here can overflow one
+    if (std::abs(x) < kNear && std::abs(y) < kNear)
+        return draw_rows(target, static_cast<int>(x), static_cast<int>(y), rows.reach(), outline, fill,
+                         [&rows](int rows_off) { return rows.half_width(rows_off); });
+    draw_rows(target, x, y, static_cast<double>(rows.reach()), outline, fill,
+              [&rows](double rows_off) { return rows.half_width(rows_off); });
 }
 
 void copy_pixels(PixelBuffer dest, int x, int y, int width, int height, PixelBuffer src, int sx,

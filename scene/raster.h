@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/services.h"
+#include "scene/disc_rows.h"
 
 namespace kelmoth {
 
@@ -30,6 +31,9 @@ std::uint32_t argb_of(Colour colour);
 // pixel alone, in the outline colour; a negative or NaN radius, or a centre
 // that is not finite, draws nothing. Clipped to the buffer, whatever the inputs.
 void draw_disc(PixelBuffer target, float cx, float cy, float radius, std::uint32_t outline,
+               std::uint32_t fill);
+// The same disc, its rows worked out already.
+void draw_disc(PixelBuffer target, float cx, float cy, const DiscRows& rows, std::uint32_t outline,
                std::uint32_t fill);
 
 // Copies the width x height block at (sx, sy) of `src` to (x, y) of `dest`,

@@ -72,7 +72,10 @@ bool Scene::move(Control control, float left, float top) {
 
 void Scene::draw_circle(float x, float y, float radius) {
     if (!created()) return;
-    draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));
+    if (const DiscRows* rows = disc_shapes_.rows_of(radius))
+        draw_disc(canvas_.view(), x, y, *rows, argb_of(fore_), argb_of(fill_));
+    else
+        draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));
     const PixelRect touched = disc_bounds(x, y, radius, canvas_.width, canvas_.height);
     drawn_on_background_.add(touched);
     changed(touched);

@@ -95,6 +95,7 @@ private:
     Colour fore_ = 0;
     Colour fill_ = 0;
     PixelRegion changed_;
+    DiscShapes disc_shapes_;
     // While `canvas_is_background_`, the canvas holds the background picture
     // everywhere outside `drawn_on_background_`.
     bool canvas_is_background_ = false;

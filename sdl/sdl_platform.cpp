@@ -155,6 +155,10 @@ void SdlPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double s
     presenter_->show(frame, area, scale, scene_place_.width, scene_place_.height);
 }
 
+PixelBuffer SdlPlatform::window_memory(const PixelRect& area) {
+    return presenter_->window_memory(area, scene_place_.width, scene_place_.height);
+}
+
 PixelImage SdlPlatform::render_caption(const char* caption, const char* font, int points, Colour colour) {
     return image_of(sdl::render_caption(caption, font, points, colour));
 }

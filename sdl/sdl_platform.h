@@ -32,6 +32,7 @@ public:
     void enable_window(Window window, bool enabled) override;
     void close_windows() override;
     void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
+    PixelBuffer window_memory(const PixelRect& area) override;
     PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
     PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
     void set_pointer(const NativePointer* pointer) override;
@@ -49,10 +50,12 @@ private:
     ::Window x_window(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
     // Turns what Xlib has queued into input, up to `limit` events in `batch`.
     void take_queued(std::size_t limit, std::vector<InputEvent>& batch);
-    // Sleeps until the deadline, or without one until the display or a
-    // signal has something, and reads what the display sent: true if a
+    // Sends what the server has been asked, then sleeps until the deadline,
+    // or without one until the display or a signal has something: true if a
     // signal asked the program to close.
-    bool wait_and_read(std::optional<int> timeout_ms);
+    bool wait(std::optional<int> timeout_ms);
+    // Sends what Xlib and XCB hold for the server.
+    void send_requests();
     // The program's input for an X event; nothing for what concerns no one.
     std::optional<InputEvent> input_of(XEvent& event);
     InputEvent pointer_input(InputKind kind, ::Window window, int x, int y, unsigned state,
@@ -85,6 +88,7 @@ private:
     CloseSignals close_signals_;
     SoundPlayer sound_;
     std::vector<XEvent> natives_;  // the last batch's events for handle_native
+    unsigned long xlib_holds_nothing_at_ = 0;  // Xlib's next request number when it last sent all
 };
 
 }  // namespace kelmoth::sdl

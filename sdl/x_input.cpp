@@ -2,6 +2,7 @@
 // batches, each turned into an input event; runs of the same news merged as
 // they come in, so a burst of pointer moves fills no queue and pushes out no
 // press; the window system's own business handled here in its turn.
+#include <X11/Xlib-xcb.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -60,8 +61,28 @@ void SdlPlatform::read_events(std::optional<int> timeout_ms, std::size_t limit, 
     if (presenter_) presenter_->next_frame();
     take_queued(limit, batch);  // the rest of a burst first, without waiting
     if (!batch.empty()) return;
-    if (wait_and_read(timeout_ms)) batch.push_back({.kind = InputKind::Close});
+    if (wait(timeout_ms)) batch.push_back({.kind = InputKind::Close});
+    // What the flush before the wait read, then everything that has come
+    // since, in one read: Xlib reads the connection only once its queue is
+    // empty, and the pointer's latest place is what the frame needs.
     take_queued(limit, batch);
+    if (XQLength(display_) > 0) return;
+    XEventsQueued(display_, QueuedAfterReading);
+    xlib_holds_nothing_at_ = NextRequest(display_);
+    take_queued(limit, batch);
+}
+
+void SdlPlatform::send_requests() {
+    // Xlib's flush reads the connection as well, one more read a frame than
+    // the one at the tick. The frame itself goes through XCB's queue; only
+    // when Xlib has made requests since it last sent or read (its request
+    // count moved) does it need its own flush.
+    if (NextRequest(display_) == xlib_holds_nothing_at_) {
+        xcb_flush(XGetXCBConnection(display_));
+        return;
+    }
+    XFlush(display_);
+    xlib_holds_nothing_at_ = NextRequest(display_);
 }
 
 void SdlPlatform::take_queued(std::size_t limit, std::vector<InputEvent>& batch) {
@@ -77,9 +98,13 @@ void SdlPlatform::take_queued(std::size_t limit, std::vector<InputEvent>& batch)
     }
 }
 
-bool SdlPlatform::wait_and_read(std::optional<int> timeout_ms) {
-    XFlush(display_);
-    if (!timeout_ms && XQLength(display_) > 0) return false;  // the flush read what had come meanwhile
+bool SdlPlatform::wait(std::optional<int> timeout_ms) {
+    if (timeout_ms) {
+        send_requests();
+    } else {
+        XFlush(display_);  // which reads what has come, too
+        if (XQLength(display_) > 0) return false;
+    }
     // With a timer running, what the display sends waits for its tick: one
     // wake-up a frame however the pointer moves. Without one, it wakes.
     pollfd watched[2] = {{close_signals_.descriptor(), POLLIN, 0}, {ConnectionNumber(display_), POLLIN, 0}};
@@ -87,7 +112,6 @@ bool SdlPlatform::wait_and_read(std::optional<int> timeout_ms) {
     int ready = 0;
     while ((ready = poll(watched, count, timeout_ms.value_or(-1))) < 0 && errno == EINTR) {
     }
-    XEventsQueued(display_, QueuedAfterReading);  // everything that has come, in one read
     return ready > 0 && (watched[0].revents & POLLIN) && close_signals_.take();
 }
 

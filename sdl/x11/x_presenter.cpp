@@ -1,6 +1,8 @@
 #include "sdl/x11/x_presenter.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <xcb/shm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -119,8 +121,10 @@ XPresenter::XPresenter(Display* display, ::Window window) : display_(display), w
     }
     gc_ = XCreateGC(display, window, 0, nullptr);
     if (!gc_) cannot_show("no graphics context");
-    if (local_display(display) && XShmQueryExtension(display))
+    if (local_display(display) && XShmQueryExtension(display)) {
         completion_event_ = XShmGetEventBase(display) + ShmCompletion;
+        xcb_get_extension_data(XGetXCBConnection(display), &xcb_shm_id);  // asked once, here, not at a frame
+    }
 }
 
 XPresenter::~XPresenter() {
@@ -192,22 +196,38 @@ void XPresenter::wait_for_puts() {
     }
 }
 
+void XPresenter::make_writable(const PixelRect& shown) {
+    for (const Put& put : reading_)
+        if (put.frame != frame_ && overlap(put.area, shown)) return wait_for_puts();
+}
+
+PixelBuffer XPresenter::window_memory(const PixelRect& area, int window_width, int window_height) {
+    if (!converter_.copies() || !share_memory(window_width, window_height)) return {};
+    make_writable(area.clipped(window_width, window_height));
+    return {reinterpret_cast<std::uint32_t*>(shared_->data), window_width, window_height,
+            shared_->bytes_per_line / 4};
+}
+
 void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, int window_width,
                       int window_height) {
     const PixelRect shown = window_area(area, scale, window_width, window_height);
     if (shown.empty()) return;
     if (!share_memory(window_width, window_height)) return put_through_socket(frame, shown, scale);
-    for (const Put& put : reading_)
-        if (put.frame != frame_ && overlap(put.area, shown)) {
-            wait_for_puts();
-            break;
-        }
-    const int pitch = shared_->bytes_per_line;
-    auto* out = reinterpret_cast<std::uint8_t*>(shared_->data) + static_cast<std::ptrdiff_t>(shown.top) * pitch +
-                shown.left * converter_.bytes_per_pixel();
-    scale_pixels(frame, scale, shown, converter_, out, pitch);
-    XShmPutImage(display_, window_, gc_, shared_, shown.left, shown.top, shown.left, shown.top,
-                 static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()), True);
+    if (frame.pixels != reinterpret_cast<std::uint32_t*>(shared_->data)) {  // composed elsewhere: copied in
+        make_writable(shown);
+        const int pitch = shared_->bytes_per_line;
+        auto* out = reinterpret_cast<std::uint8_t*>(shared_->data) + static_cast<std::ptrdiff_t>(shown.top) * pitch +
+                    shown.left * converter_.bytes_per_pixel();
+        scale_pixels(frame, scale, shown, converter_, out, pitch);
+    }
+    // Through XCB: the loop's flush then sends it without Xlib's, which also reads.
+    xcb_shm_put_image(XGetXCBConnection(display_), static_cast<xcb_drawable_t>(window_),
+                      static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(shared_->width),
+                      static_cast<std::uint16_t>(shared_->height), static_cast<std::uint16_t>(shown.left),
+                      static_cast<std::uint16_t>(shown.top), static_cast<std::uint16_t>(shown.width()),
+                      static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left),
+                      static_cast<std::int16_t>(shown.top), static_cast<std::uint8_t>(depth_),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, static_cast<xcb_shm_seg_t>(segment_.shmseg), 0);
     reading_.push_back({shown, frame_});  // sent with the loop's next flush, before it sleeps
 }
 

@@ -7,7 +7,8 @@
 // reading is not written again before the server says it is done (areas of
 // the same frame may overlap: they hold the same pixels). Elsewhere (a remote
 // display, a server without the extension or that refuses it) XPutImage
-// sends the pixels.
+// sends the pixels. At scale 1 the scene can be composed in the shared
+// image itself: no copy at all.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -35,6 +36,12 @@ public:
     // window_width x window_height. Throws RaisedError if it cannot.
     void show(PixelBuffer frame, const PixelRect& area, double scale, int window_width, int window_height);
 
+    // The shared image itself, as the design's pixels at scale 1, once the
+    // server reads nothing of an earlier frame within `area`: the scene is
+    // composed straight into it, then shown from it. Empty where the image is
+    // not plain 0xAARRGGBB or the socket carries the pixels.
+    PixelBuffer window_memory(const PixelRect& area, int window_width, int window_height);
+
     // What is shown from now on belongs to the next frame.
     void next_frame() { ++frame_; }
 
@@ -49,6 +56,8 @@ private:
     bool share_memory(int width, int height);
     void drop_shared_image();
     void wait_for_puts();
+    // Waits until the server reads nothing of an earlier frame in `shown`.
+    void make_writable(const PixelRect& shown);
     void put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale);
 
     Display* display_;

@@ -73,8 +73,8 @@ std::vector<std::string> read_lines(const char* path) {
     return lines;
 }
 
-TEST(WholeRun, DoesWhatItsRecordSays) {
-    RecordingPlatform platform;
+// The session on `platform`.
+void run_session(RecordingPlatform& platform) {
     click_moon(platform.script, 60);
     steer(platform.script, 3100, 7800);
     // Over the quit button during the run: the hand, and no target.
@@ -83,14 +83,10 @@ TEST(WholeRun, DoesWhatItsRecordSays) {
     steer(platform.script, 9100, 13800);
     platform.script.emplace_back(milliseconds(14005), std::vector{at(InputKind::Press, {779, 579})});
     platform.script.emplace_back(milliseconds(14045), std::vector{at(InputKind::Release, {779, 579})});
-
     run_program(platform, std::nullopt);
+}
 
-    if (const char* write = std::getenv("KELMOTH_WRITE_RECORD")) {
-        std::ofstream out(write);
-        for (const std::string& line : platform.record) out << line << '\n';
-        GTEST_SKIP() << "record written to " << write;
-    }
+void expect_record(const RecordingPlatform& platform) {
     const std::vector<std::string> expected = read_lines(kRecord);
     ASSERT_FALSE(expected.empty()) << "no record at " << kRecord;
     EXPECT_EQ(platform.calls("play_clip").size(), 5U) << "two runs' start and end cues, and the quit's";
@@ -98,6 +94,26 @@ TEST(WholeRun, DoesWhatItsRecordSays) {
     for (std::size_t i = 0; i < std::min(expected.size(), platform.record.size()); ++i)
         ASSERT_EQ(platform.record[i], expected[i]) << "first difference, at line " << i + 1;
     EXPECT_EQ(platform.record.size(), expected.size());
+}
+
+TEST(WholeRun, DoesWhatItsRecordSays) {
+    RecordingPlatform platform;
+    run_session(platform);
+    if (const char* write = std::getenv("KELMOTH_WRITE_RECORD")) {
+        std::ofstream out(write);
+        for (const std::string& line : platform.record) out << line << '\n';
+        GTEST_SKIP() << "record written to " << write;
+    }
+    expect_record(platform);
+}
+
+// Composed in the memory the window is shown from, every frame is the same.
+TEST(WholeRun, ShowsTheSameFramesComposedInTheWindowsOwnMemory) {
+    RecordingPlatform platform;
+    platform.window = PixelImage(800, 600, 0xDEADBEEF);
+    run_session(platform);
+    expect_record(platform);
+    EXPECT_EQ(platform.shown_from_window, static_cast<int>(platform.calls("show_pixels").size()));
 }
 
 }  // namespace

@@ -65,18 +65,29 @@ std::string describe(float cx, float cy, float radius) {
     return out.str();
 }
 
+// Checks the disc drawn both ways: row by row, and from rows worked out
+// once (where the radius is tabulated).
 void expect_disc(float cx, float cy, float radius, int width = 64, int height = 48) {
-    Canvas canvas(width, height);
-    draw_disc(canvas.view(), cx, cy, radius, kOutline, kFill);
-    int wrong = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t want = expected_pixel(cx, cy, radius, x, y);
-            if (canvas.at(x, y) != want && ++wrong <= 3)
-                ADD_FAILURE() << describe(cx, cy, radius) << ": pixel (" << x << ", " << y << ") is "
-                              << std::hex << canvas.at(x, y) << ", expected " << want;
-        }
-    EXPECT_TRUE(canvas.border_untouched()) << describe(cx, cy, radius) << " wrote outside the buffer";
+    DiscShapes shapes;
+    const DiscRows* rows = shapes.rows_of(radius);
+    for (const bool tabulated : {false, true}) {
+        if (tabulated && !rows) continue;
+        const std::string what = describe(cx, cy, radius) + (tabulated ? " from its rows" : "");
+        Canvas canvas(width, height);
+        if (tabulated)
+            draw_disc(canvas.view(), cx, cy, *rows, kOutline, kFill);
+        else
+            draw_disc(canvas.view(), cx, cy, radius, kOutline, kFill);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t want = expected_pixel(cx, cy, radius, x, y);
+                if (canvas.at(x, y) != want && ++wrong <= 3)
+                    ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex
+                                  << canvas.at(x, y) << ", expected " << want;
+            }
+        EXPECT_TRUE(canvas.border_untouched()) << what << " wrote outside the buffer";
+    }
 }
 
 // The pixels around (cx, cy): 'O' outline, 'F' fill, '.' untouched.
@@ -128,7 +139,8 @@ TEST(DrawDisc, ClipsAtEveryEdge) {
     const struct { float cx, cy, radius; } discs[] = {
         {0, 0, 20},    {63, 0, 29},   {0, 47, 12},   {63, 47, 5},    {-10, 24, 15}, {74, 24, 15},
         {32, -20, 21}, {32, 67, 21},  {32, 24, 200}, {-29, -29, 29}, {-30, 24, 29}, {93, 24, 29},
-        {1e30f, 0, 29}, {-1e30f, 24, 29}, {32, 1e30f, 29}, {3e9f, -3e9f, 1e9f},
+        {1e30f, 0, 29}, {-1e30f, 24, 29}, {32, 1e30f, 29}, {3e9f, -3e9f, 1e9f}, {32, 1050, 1024},
+        {-990, 24, 1024},
     };
     for (const auto& d : discs) expect_disc(d.cx, d.cy, d.radius);
 }
@@ -163,6 +175,27 @@ TEST(DrawDisc, AnInfiniteRadiusFillsTheBufferAndNoMore) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.at(x, y), kFill) << "pixel (" << x << ", " << y << ")";
     EXPECT_TRUE(canvas.border_untouched());
+}
+
+TEST(DiscShapes, KeepsTheRowsOfEachRadiusUpToTheLargest) {
+    DiscShapes shapes;
+    for (const float untabulated : {DiscRows::kLargestRadius + 0.5f, -1.0f, kNaN, kInf})
+        EXPECT_EQ(shapes.rows_of(untabulated), nullptr) << "radius " << untabulated;
+    const DiscRows* first = shapes.rows_of(29);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shapes.rows_of(29), first) << "worked out again";
+    // More radii than are kept: each still answers with its own rows.
+    for (int i = 0; i < 200; ++i) {
+        const float radius = static_cast<float>(i) / 4;
+        const DiscRows* rows = shapes.rows_of(radius);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->radius(), radius);
+        EXPECT_EQ(rows->half_width(0), std::floor(radius));
+        EXPECT_EQ(rows->half_width(std::floor(radius) + 1), -1);
+    }
+    const DiscRows* largest = shapes.rows_of(DiscRows::kLargestRadius);
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(largest->half_width(DiscRows::kLargestRadius), 0);
 }
 
 TEST(ArgbOf, MovesRedToTheHighByteAndMakesItOpaque) {

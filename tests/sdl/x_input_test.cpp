@@ -6,9 +6,14 @@
 
 #include <X11/keysym.h>
 
+#include <poll.h>
+
+#include <X11/Xutil.h>
+
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelmoth::sdl {
@@ -162,6 +167,56 @@ TEST_F(XInput, WithATimerRunningInputWaitsForItsTickAndWithoutOneItWakes) {
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(300)) << "one wake-up a tick";
     send(scene_, motion(6, 6, 0), false);
     EXPECT_EQ(read(std::nullopt), std::vector<std::string>{"Move 6,6 button 0"});
+}
+
+// The flush before the wait reads what has come (often the server's word on
+// the last frame); what comes during the wait must still be read at the
+// tick, not one tick late.
+TEST_F(XInput, WhatComesDuringTheWaitIsReadAtItsEndBesideWhatTheFlushRead) {
+    send(scene_, leave(NotifyNormal), false);
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    ASSERT_EQ(poll(&connection, 1, 10000), 1) << "the leave never reached the platform's connection";
+    std::thread mover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into the wait
+        send(scene_, motion(7, 7, 0), false);
+    });
+    const auto events = read(1500);
+    mover.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"Leave", "Move 7,7 button 0"}));
+}
+
+// Before it sleeps till the tick, the loop sends what the frame asked of the
+// server: Xlib's requests (a window moved) and the pixels (sent by XCB).
+TEST_F(XInput, WhatTheFrameAskedReachesTheServerBeforeTheWaitEnds) {
+    using Clock = std::chrono::steady_clock;
+    platform_->show_window(Window::Form1);
+    read(0);
+    std::vector<std::uint32_t> red(800 * 600, 0xFFFF0000u);
+    // The pixels first: XCB's request makes Xlib send what it holds, so only
+    // what Xlib is asked afterwards tells whether it gets its own flush.
+    platform_->show_pixels({red.data(), 800, 600, 800}, {0, 0, 800, 600}, 0.4);
+    platform_->place_windows({0, 0, 640, 480}, {40, 30, 320, 240});
+    Clock::time_point moved{}, painted{};
+    std::thread watcher([&] {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < until && (moved == Clock::time_point{} || painted == Clock::time_point{})) {
+            XWindowAttributes place;
+            if (moved == Clock::time_point{} && XGetWindowAttributes(other_, scene_, &place) && place.x == 40 &&
+                place.y == 30)
+                moved = Clock::now();
+            XImage* pixel = XGetImage(other_, scene_, 100, 100, 1, 1, AllPlanes, ZPixmap);
+            if (painted == Clock::time_point{} && pixel && (XGetPixel(pixel, 0, 0) & 0xFFFFFF) == 0xFF0000)
+                painted = Clock::now();
+            if (pixel) XDestroyImage(pixel);
+        }
+    });
+    read(2000);
+    const auto woke = Clock::now();
+    watcher.join();
+    EXPECT_NE(moved, Clock::time_point{}) << "the window never moved";
+    EXPECT_NE(painted, Clock::time_point{}) << "the pixels never showed";
+    EXPECT_LT(moved, woke) << "the move waited for the tick";
+    EXPECT_LT(painted, woke) << "the pixels waited for the tick";
 }
 
 }  // namespace

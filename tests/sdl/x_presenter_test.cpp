@@ -1,6 +1,7 @@
 // The scene's pixels reach its X window the same whether they go through
 // shared memory or through the socket (a server without MIT-SHM, as a remote
-// display is): whole, scaled, and a changed area alone after it.
+// display is): whole, scaled, and a changed area alone after it; at scale 1
+// composed in the shared memory itself where there is some.
 #include "tests/sdl/x_fixture.h"
 
 #include <X11/Xutil.h>
@@ -13,11 +14,16 @@
 namespace kelmoth::sdl {
 namespace {
 
-constexpr double kScale = 0.4;  // the 800 x 600 design in the 320 x 240 window
+// The design's 800 x 600 pixels in a window of its size at `scale`.
+struct Showing {
+    double scale;
+    int width, height;
+};
+constexpr Showing kReduced{0.4, 320, 240}, kWhole{1, 800, 600};
 
 class Presenting {
 public:
-    Presenting() : pixels_(800 * 600) {
+    explicit Presenting(Showing showing) : showing_(showing), pixels_(800 * 600) {
         for (std::size_t i = 0; i < pixels_.size(); ++i)
             pixels_[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     }
@@ -29,60 +35,93 @@ public:
 
     // What the window should show at 0xRRGGBB, scaled as the program scales.
     std::vector<std::uint32_t> expected() {
-        std::vector<std::uint32_t> out(320 * 240);
-        scale_pixels(frame(), kScale, {0, 0, 320, 240}, PixelConverter::true_colour(4, 0xFF0000, 0xFF00, 0xFF),
-                     reinterpret_cast<std::uint8_t*>(out.data()), 320 * 4);
+        const auto [scale, width, height] = showing_;
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+        scale_pixels(frame(), scale, {0, 0, width, height}, PixelConverter::true_colour(4, 0xFF0000, 0xFF00, 0xFF),
+                     reinterpret_cast<std::uint8_t*>(out.data()), width * 4);
         for (std::uint32_t& pixel : out) pixel &= 0xFFFFFF;
         return out;
     }
 
+    // Shows `area` as the program does: at scale 1 composed in the window's
+    // memory where the platform offers it. Whether it did.
+    bool show(SdlPlatform& platform, const PixelRect& area) {
+        const PixelBuffer window = showing_.scale == 1 ? platform.window_memory(area) : PixelBuffer{};
+        if (!window.pixels) {
+            platform.show_pixels(frame(), area, showing_.scale);
+            return false;
+        }
+        copy_pixels(window, area.left, area.top, area.width(), area.height(), frame(), area.left, area.top);
+        platform.show_pixels(window, area, 1);
+        return true;
+    }
+
 private:
+    Showing showing_;
     std::vector<std::uint32_t> pixels_;
 };
 
 // The window's pixels as another client reads them, once the platform's
 // requests have reached the server (the loop flushes before it sleeps).
-std::vector<std::uint32_t> window_pixels(Display* platform_display, Display* display, ::Window window) {
+std::vector<std::uint32_t> window_pixels(Display* platform_display, Display* display, ::Window window,
+                                         Showing showing) {
     XSync(platform_display, False);
-    XImage* image = XGetImage(display, window, 0, 0, 320, 240, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(showing.width),
+                              static_cast<unsigned>(showing.height), AllPlanes, ZPixmap);
     std::vector<std::uint32_t> shown;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) shown.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    for (int y = 0; y < showing.height; ++y)
+        for (int x = 0; x < showing.width; ++x) shown.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
     XDestroyImage(image);
     return shown;
 }
 
-void shows_whole_frames_and_changed_areas(Display* platform_display, Display* other, ::Window scene,
-                                          SdlPlatform& platform) {
+// Whether every frame was composed in the window's memory.
+bool shows_whole_frames_and_changed_areas(Display* platform_display, Display* other, ::Window scene,
+                                          SdlPlatform& platform, Showing showing) {
+    platform.place_windows({0, 0, 1024, 768}, {0, 0, showing.width, showing.height});
     platform.show_window(Window::Form1);
-    Presenting scene_pixels;
-    platform.show_pixels(scene_pixels.frame(), {0, 0, 800, 600}, kScale);
-    EXPECT_EQ(window_pixels(platform_display, other, scene), scene_pixels.expected());
+    Presenting scene_pixels(showing);
+    bool in_window_memory = scene_pixels.show(platform, {0, 0, 800, 600});
+    EXPECT_EQ(window_pixels(platform_display, other, scene, showing), scene_pixels.expected());
     std::vector<InputEvent> batch;
     for (int frame = 0; frame < 20; ++frame) {  // overlapping, faster than the server can read them
         platform.read_events(0, 256, batch);      // as the loop does between frames
         const PixelRect changed{100 + frame * 10, 100, 180 + frame * 10, 160};
         scene_pixels.paint(changed, 0xFF000000u | static_cast<std::uint32_t>(frame * 0x0A0B0C));
-        platform.show_pixels(scene_pixels.frame(), changed, kScale);
+        in_window_memory = scene_pixels.show(platform, changed) && in_window_memory;
     }
-    EXPECT_EQ(window_pixels(platform_display, other, scene), scene_pixels.expected());
+    EXPECT_EQ(window_pixels(platform_display, other, scene, showing), scene_pixels.expected());
+    return in_window_memory;
 }
 
-class XPresenterShared : public PlatformOnVirtualDisplay {};
+// Screens that hold the whole design (the later size stands).
+class XPresenterShared : public PlatformOnVirtualDisplay {
+protected:
+    XPresenterShared() : PlatformOnVirtualDisplay({"-screen", "0", "1024x768x24"}) {}
+};
 
 class XPresenterThroughTheSocket : public PlatformOnVirtualDisplay {
 protected:
-    XPresenterThroughTheSocket() : PlatformOnVirtualDisplay({"-extension", "MIT-SHM"}) {}
+    XPresenterThroughTheSocket()
+        : PlatformOnVirtualDisplay({"-screen", "0", "1024x768x24", "-extension", "MIT-SHM"}) {}
 };
 
 TEST_F(XPresenterShared, TheScalerWritesIntoMemoryTheServerReads) {
-    shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_);
+    EXPECT_FALSE(shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_, kReduced));
+    EXPECT_TRUE(platform_->shares_memory());
+}
+
+TEST_F(XPresenterShared, AtScaleOneTheSceneIsComposedInThatMemory) {
+    EXPECT_TRUE(shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_, kWhole));
     EXPECT_TRUE(platform_->shares_memory());
 }
 
 TEST_F(XPresenterThroughTheSocket, AServerWithoutSharedMemoryGetsThePixelsSent) {
-    shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_);
-    EXPECT_FALSE(platform_->shares_memory());
+    for (const Showing showing : {kReduced, kWhole}) {
+        EXPECT_FALSE(shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_, showing))
+            << "at scale " << showing.scale;
+        EXPECT_FALSE(platform_->shares_memory());
+    }
 }
 
 }  // namespace

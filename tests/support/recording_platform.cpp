@@ -58,7 +58,10 @@ void RecordingPlatform::enable_window(Window window, bool enabled) {
 
 void RecordingPlatform::close_windows() { call("close_windows"); }
 
+PixelBuffer RecordingPlatform::window_memory(const PixelRect&) { return window ? window->view() : PixelBuffer{}; }
+
 void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+    if (window && frame.pixels == window->pixels.data()) ++shown_from_window;
     if (!keep_log) return call("show_pixels");
     // FNV-1a over the area's pixels, row by row.
     std::uint32_t hash = 2166136261U;

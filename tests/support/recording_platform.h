@@ -51,6 +51,9 @@ public:
     // 51x51 at 1.000000, pixels 8c2f09e1".
     std::vector<std::string> record;
     std::vector<std::size_t> natives;  // the platform events handled, by index
+    // Memory the window is shown from, offered to compose in (nullopt: none).
+    std::optional<PixelImage> window;
+    int shown_from_window = 0;  // show_pixels calls given that memory
     long pointers_alive() const { return pointers_->alive; }
     // How often a pointer went while the scene window still showed it (a
     // window system would be left showing a freed pointer).
@@ -64,6 +67,7 @@ public:
     void enable_window(Window window, bool enabled) override;
     void close_windows() override;
     void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
+    PixelBuffer window_memory(const PixelRect&) override;
     PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
     PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
     void set_pointer(const NativePointer* pointer) override;
