@@ -118,7 +118,7 @@ double angle_between(Vec3 a, Vec3 b) { return std::acos(std::clamp(dot(a, b), -1
 
 // The lit ground at a point of the sphere: its shading and its features.
 // A crater under four pixels across (`half_width` is the oval's, in
-// pixels) fades out rather than leave a speck.
+// pixels) fades out rather than leave a stray dot.
 Colour lit_ground(Vec3 n, double half_width) {
     // Lit like a sphere, yet never as dark as the terminator's far side:
     // light wraps around the half turned away.
