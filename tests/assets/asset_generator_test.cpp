@@ -153,7 +153,11 @@ std::vector<IconCase> desktop_icons() {
     return icons;
 }
 
-bool lit(const Pixel& p) { return p.a != 0 && p.r == 255 && p.g == 255 && p.b >= 128; }
+// The lit oval's pixels: in the palette drawings its yellow and white
+// dither; in the smooth ones at least half its pale yellow (red above blue
+// by 60 of the full 120), unlike the black face and the grey rim.
+bool lit(const Pixel& p) { return p.a != 0 && p.r == 255 && p.g == 255 && (p.b == 0 || p.b == 255); }
+bool half_lit(const Pixel& p) { return p.a == 255 && p.r >= 128 && p.r - p.b >= 60; }
 
 TEST(DesktopIntegration, IconsAt16And32AreTheDesignsOwnMoonPixelForPixel) {
     for (const IconCase& icon : desktop_icons()) {
@@ -184,14 +188,13 @@ TEST(DesktopIntegration, EveryIconIsTheSameMoonDrawnAtItsOwnSize) {
         ASSERT_EQ(icon.picture.height, n);
         // The disc fills the square: its coverage within 3% of the circle's.
         double covered = 0;
-        int partial = 0, lit_left = n, lit_right = -1, lit_flat = 0;
+        int partial = 0, lit_left = n, lit_right = -1;
         for (int y = 0; y < n; ++y) {
             for (int x = 0; x < n; ++x) {
                 const Pixel& p = icon.picture.at(x, y);
                 covered += p.a / 255.0;
                 partial += p.a != 0 && p.a != 255 ? 1 : 0;
-                if (lit(p)) {
-                    lit_flat += p.b == 128 && p.a == 255 ? 1 : 0;
+                if (n <= 32 ? lit(p) : half_lit(p)) {
                     lit_left = std::min(lit_left, x);
                     lit_right = std::max(lit_right, x);
                 }
@@ -199,7 +202,7 @@ TEST(DesktopIntegration, EveryIconIsTheSameMoonDrawnAtItsOwnSize) {
         }
         EXPECT_NEAR(covered, std::numbers::pi * n * n / 4, 0.03 * n * n);
         // The lit oval's edges at x 6.8 and 29.2 of 32, in proportion at
-        // every size, to the pixel.
+        // every size, to the pixel (drawn smooth, where it is half lit).
         EXPECT_NEAR(lit_left, 6.8 / 32 * n, 1.0);
         EXPECT_NEAR(lit_right + 1, 29.2 / 32 * n, 1.0);
         if (n <= 32) {
@@ -220,8 +223,6 @@ TEST(DesktopIntegration, EveryIconIsTheSameMoonDrawnAtItsOwnSize) {
             // pixels about the disc's circumference), no blocks of a
             // stretched smaller picture.
             EXPECT_GT(partial, 2 * n);
-            // The lit oval one flat colour, the dither's (255, 255, 128).
-            EXPECT_NEAR(lit_flat, std::numbers::pi * 11.2 * 13.2 / 1024 * n * n, 0.03 * n * n);
             int differs_from_left_neighbour = 0;
             for (int y = 0; y < n; ++y) {
                 for (int x = 1; x < n; ++x) {
@@ -231,6 +232,106 @@ TEST(DesktopIntegration, EveryIconIsTheSameMoonDrawnAtItsOwnSize) {
             }
             EXPECT_GT(differs_from_left_neighbour, 2 * n) << "at least the disc's and the oval's edges on every row";
         }
+    }
+}
+
+// How far a row's yellow (red above blue) takes to rise from a quarter of
+// its peak to three quarters, from its left end or from its right end.
+int rise_width(const Picture& picture, int y, bool from_left) {
+    const int n = picture.width;
+    int peak = 0;
+    for (int x = 0; x < n; ++x) peak = std::max(peak, picture.at(x, y).r - picture.at(x, y).b);
+    const auto first_reaching = [&](double fraction) {
+        for (int i = 0; i < n; ++i) {
+            const Pixel& p = picture.at(from_left ? i : n - 1 - i, y);
+            if (p.r - p.b >= fraction * peak) return i;
+        }
+        return n;
+    };
+    return first_reaching(0.75) - first_reaching(0.25);
+}
+
+TEST(DesktopIntegration, LargeIconsShadeTheLitOvalAsASphere) {
+    for (const IconCase& icon : desktop_icons()) {
+        if (icon.size <= 32) continue;
+        SCOPED_TRACE(icon.size);
+        const Picture& picture = icon.picture;
+        const int n = icon.size;
+        // The lit oval (as the palette drawing's, in proportion) and a
+        // point's place in it, -1 to 1 across.
+        const double cx = 18.0 / 32 * n, cy = 15.5 / 32 * n, rx = 11.2 / 32 * n, ry = 13.2 / 32 * n;
+        const auto u = [&](int x) { return (x + 0.5 - cx) / rx; };
+        const auto v = [&](int y) { return (y + 0.5 - cy) / ry; };
+
+        // Brighter towards the light at the upper right than at the lower
+        // left, yet pale yellow all over: no feature as dark as the face.
+        double upper_right = 0, lower_left = 0;
+        int upper_right_count = 0, lower_left_count = 0, darkest = 255, least_yellow = 255;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const Pixel& p = picture.at(x, y);
+                if (u(x) * u(x) + v(y) * v(y) >= 0.8) continue;
+                darkest = std::min<int>(darkest, p.r);
+                least_yellow = std::min(least_yellow, p.r - p.b);
+                if (u(x) > 0.2 && v(y) < -0.2) {
+                    upper_right += p.r;
+                    ++upper_right_count;
+                }
+                if (u(x) < -0.2 && v(y) > 0.2) {
+                    lower_left += p.r;
+                    ++lower_left_count;
+                }
+            }
+        }
+        EXPECT_GT(upper_right / upper_right_count - lower_left / lower_left_count, 15.0);
+        EXPECT_GE(darkest, 180);
+        EXPECT_GE(least_yellow, 60);
+
+        // Surface variation: across the oval's middle the ground's
+        // brightness turns from rising to falling several times a row,
+        // where a smooth shading turns once at most.
+        int turns = 0, rows = 0;
+        for (int y = n / 4; y < 3 * n / 4; ++y, ++rows) {
+            int last_step = 0;
+            for (int x = 0; x + 1 < n; ++x) {
+                if (std::abs(u(x)) >= 0.7 || std::abs(u(x + 1)) >= 0.7) continue;
+                const Pixel &a = picture.at(x, y), &b = picture.at(x + 1, y);
+                const int step = (b.r + b.g) - (a.r + a.g);
+                if (step == 0) continue;
+                turns += last_step != 0 && (step > 0) != (last_step > 0) ? 1 : 0;
+                last_step = step;
+            }
+        }
+        EXPECT_GE(turns, 3 * rows);
+
+        // The terminator, on the oval's left, soft; its edge facing the light crisp.
+        const int middle_row = static_cast<int>(cy);
+        const int terminator = rise_width(picture, middle_row, true), lit_edge = rise_width(picture, middle_row, false);
+        EXPECT_LE(lit_edge, 1);
+        EXPECT_GE(terminator, lit_edge);
+        if (n == 256) EXPECT_GE(terminator, 3);
+
+        // The grey rim a crescent on the lower right: widest halfway along,
+        // about the palette drawing's width, thinner towards its ends, none
+        // on the left.
+        const auto rim_width = [&](double degrees) {
+            const double angle = degrees * std::numbers::pi / 180;
+            int grey = 0;  // in eighths of a pixel, from 0.75 of the radius out
+            for (int step = 0; step < n; ++step) {
+                const double r = 3.0 * n / 8 + step / 8.0;
+                const Pixel& p = picture.at(static_cast<int>(n / 2.0 + r * std::cos(angle)),
+                                            static_cast<int>(n / 2.0 + r * std::sin(angle)));
+                grey += p.a == 255 && std::abs(p.r - p.b) <= 10 && p.r >= 60 && p.r <= 200 ? 1 : 0;
+            }
+            return grey / 8.0;
+        };
+        const double widest = rim_width(41), design = 1.7 / 32 * n;
+        EXPECT_GT(widest, 0.7 * design);
+        EXPECT_LT(widest, 1.2 * design);
+        EXPECT_LT(rim_width(-10), widest);
+        EXPECT_LT(rim_width(95), widest);
+        EXPECT_EQ(rim_width(135), 0);
+        EXPECT_EQ(rim_width(225), 0);
     }
 }
 

@@ -17,8 +17,9 @@ IconImage moon_image(int size);  // 4-bit, any size to 32 (the program carries 3
 constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // The moon drawn at `size` pixels for the desktop: up to 32, the palette
 // drawing above (at 16 and 32 exactly the program's own icon); above, the
-// same shapes drawn smooth, with edges by coverage and the lit part in the
-// colour its yellow and white dither shows.
+// same shapes and colours drawn smooth (moon_icon.cpp): edges by coverage,
+// the lit oval a sphere lit from the upper right with a soft terminator and
+// a surface, the grey rim a tapering crescent.
 Image moon_icon(int size);
 
 }  // namespace kelmoth::assetgen

@@ -1,5 +1,5 @@
-// PNG files (RGBA, 8 bits a channel), deflated by our own plain coder: no
-// compression library, and the same bytes on every machine.
+// PNG files (RGBA, 8 bits a channel), deflated by our own plain coder
+// (deflate.h): no compression library, and the same bytes on every machine.
 #pragma once
 
 #include "tools/assetgen/image.h"
