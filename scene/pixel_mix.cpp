@@ -1,5 +1,7 @@
 #include "scene/pixel_mix.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -110,18 +112,41 @@ __attribute__((target("avx2"))) void mix_rows_avx2(const std::uint32_t* upper, c
     mix_rows_plain(upper + i, lower + i, weight, out + i, count - i);
 }
 
+// The first and second pixels of the eight taps from `i`: two groups of
+// four, each from one read of its window where it has one.
+__attribute__((target("avx2"))) inline void gather8(const std::uint32_t* row, const TapRow& taps, std::size_t i,
+                                                    __m256i& a, __m256i& b) {
+    const std::size_t group = i / TapRow::kGroup;
+    const int low_start = taps.window_start(group), high_start = taps.window_start(group + 1);
+    if (low_start >= 0 && high_start >= 0) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + low_start));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + high_start));
+        const auto* low_places = reinterpret_cast<const __m256i*>(taps.window_places(group));
+        const auto* high_places = reinterpret_cast<const __m256i*>(taps.window_places(group + 1));
+        // The low group's pixels in lanes 0-3, the high group's in lanes 4-7.
+        a = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(low, _mm256_loadu_si256(low_places)),
+                               _mm256_permutevar8x32_epi32(high, _mm256_loadu_si256(high_places)), 0xF0);
+        b = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(low, _mm256_loadu_si256(low_places + 1)),
+                               _mm256_permutevar8x32_epi32(high, _mm256_loadu_si256(high_places + 1)), 0xF0);
+        return;
+    }
+    __m128i a0, b0, a1, b1;
+    gather4(row, &taps[i], a0, b0);
+    gather4(row, &taps[i + 4], a1, b1);
+    a = _mm256_set_m128i(a1, a0);
+    b = _mm256_set_m128i(b1, b0);
+}
+
 __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
     const auto* weights = reinterpret_cast<const __m256i*>(taps.channel_weights());
     std::size_t i = 0;
     for (; i + 8 <= taps.size(); i += 8) {
-        __m128i a0, b0, a1, b1;
-        gather4(row, &taps[i], a0, b0);
-        gather4(row, &taps[i + 4], a1, b1);
+        __m256i a, b;
+        gather8(row, taps, i, a, b);
         // Weights of pixels 0-3 and 4-7; each half of a step takes its own.
         const __m256i first = _mm256_loadu_si256(weights + i / 4), second = _mm256_loadu_si256(weights + i / 4 + 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            mix8(_mm256_set_m128i(a1, a0), _mm256_set_m128i(b1, b0),
-                                 _mm256_permute2x128_si256(first, second, 0x20),
+                            mix8(a, b, _mm256_permute2x128_si256(first, second, 0x20),
                                  _mm256_permute2x128_si256(first, second, 0x31)));
     }
     mix_taps_plain(row, taps, i, out);
@@ -144,6 +169,24 @@ MixKernels widest() {
 MixKernels kernels = widest();
 
 }  // namespace
+
+void TapRow::place_group(std::size_t group) {
+    const std::size_t from = group * kGroup, to = std::min(from + kGroup, taps_.size());
+    int start = taps_[from].first, end = start;
+    for (std::size_t i = from; i < to; ++i) {
+        start = std::min({start, taps_[i].first, taps_[i].second});
+        end = std::max({end, taps_[i].first, taps_[i].second});
+    }
+    const bool fits = to - from == kGroup && start >= 0 && end - start < static_cast<int>(kWindow) &&
+                      start + static_cast<int>(kWindow) <= row_length_;
+    window_starts_[group] = fits ? start : -1;
+    std::int32_t* places = &window_places_[group * 2 * kWindow];
+    for (std::size_t i = from; i < to; ++i)
+        for (std::size_t half = 0; half < 2; ++half) {
+            places[i - from + half * kGroup] = taps_[i].first - start;
+            places[kWindow + i - from + half * kGroup] = taps_[i].second - start;
+        }
+}
 
 MixKernels mix_kernels() { return kernels; }
 

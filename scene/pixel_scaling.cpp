@@ -87,8 +87,15 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
     const int width = area.width();
     std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
     thread_local TapRow columns;
-    columns.resize(static_cast<std::size_t>(width));
+    columns.resize(static_cast<std::size_t>(width), source.width);
     for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(area.left + i, scale, source.width));
+    // Pixels that pass as they are are mixed straight into the window's row.
+    const auto mixed_into = [&](std::uint8_t* out_row) {
+        return converter.copies() ? reinterpret_cast<std::uint32_t*>(out_row) : row.data();
+    };
+    const auto converted = [&](std::uint8_t* out_row) {
+        if (!converter.copies()) converter.convert(row.data(), width, out_row);
+    };
     // Neighbouring window rows mostly share source rows: each is mixed across once.
     thread_local MixedRow mixed[2];
     mixed[0].source_row = mixed[1].source_row = -1;
@@ -102,15 +109,17 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
     };
     if (scale < 1) {  // fewer window rows than source rows: mix down first, a whole row at once
         const int first = columns[0].first, last = columns[columns.size() - 1].second;
+        const int mixed = last - first + 1;
+        // With a window's room to spare: a vector step reads whole windows.
         thread_local std::vector<std::uint32_t> down;
-        down.resize(static_cast<std::size_t>(last - first + 1));
+        down.resize(static_cast<std::size_t>(mixed) + TapRow::kWindow);
         for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
             const Tap rows = tap_for(y, scale, source.height);
             const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
             const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
-            mix_rows(upper, lower, rows.weight, down.data(), static_cast<int>(down.size()));
-            mix_taps(down.data() - first, columns, row.data());
-            converter.convert(row.data(), width, out);
+            mix_rows(upper, lower, rows.weight, down.data(), mixed);
+            mix_taps(down.data() - first, columns, mixed_into(out));
+            converted(out);
         }
         return;
     }
@@ -118,8 +127,8 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
         const Tap rows = tap_for(y, scale, source.height);
         const std::uint32_t* upper = mixed_row(rows.first);
         const std::uint32_t* lower = mixed_row(rows.second);
-        mix_rows(upper, lower, rows.weight, row.data(), width);
-        converter.convert(row.data(), width, out);
+        mix_rows(upper, lower, rows.weight, mixed_into(out), width);
+        converted(out);
     }
 }
 

@@ -309,7 +309,9 @@ TEST(DesktopIntegration, LargeIconsShadeTheLitOvalAsASphere) {
         const int terminator = rise_width(picture, middle_row, true), lit_edge = rise_width(picture, middle_row, false);
         EXPECT_LE(lit_edge, 1);
         EXPECT_GE(terminator, lit_edge);
-        if (n == 256) EXPECT_GE(terminator, 3);
+        if (n == 256) {
+            EXPECT_GE(terminator, 3);
+        }
 
         // The grey rim a crescent on the lower right: widest halfway along,
         // about the palette drawing's width, thinner towards its ends, none

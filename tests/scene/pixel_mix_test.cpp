@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ TEST_P(PixelMix, TapsMixedTogetherAreThePixelsMixedOneByOne) {
     const auto row = random_pixels(random, 1000);
     for (const int count : {1, 4, 7, 9, 17, 640}) {
         TapRow taps;
-        taps.resize(static_cast<std::size_t>(count));
+        taps.resize(static_cast<std::size_t>(count), static_cast<int>(row.size()));
         for (std::size_t i = 0; i < taps.size(); ++i) {
             const int first = static_cast<int>(random() % 999);
             taps.set(i, {first, first + 1, static_cast<std::uint32_t>(random() % 257)});
@@ -69,6 +70,44 @@ TEST_P(PixelMix, TapsMixedTogetherAreThePixelsMixedOneByOne) {
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(out[i], mix(row[taps[i].first], row[taps[i].second], taps[i].weight)) << "at " << i;
     }
+}
+
+// Taps as a scale makes them, each group of four within a few neighbouring
+// pixels, to the very end of a row that has nothing after it.
+TEST_P(PixelMix, TapsOfAScaleMixedTogetherAreThePixelsMixedOneByOne) {
+    std::mt19937 random(13);
+    for (const double scale : {0.5, 0.51, 0.8, 0.9, 1.5, 2.5}) {
+        const int length = 803;
+        const auto row = random_pixels(random, static_cast<std::size_t>(length));
+        const int count = static_cast<int>(length * scale);
+        TapRow taps;
+        taps.resize(static_cast<std::size_t>(count), length);
+        for (int i = 0; i < count; ++i) {
+            const double at = std::max(0.0, (i + 0.5) / scale - 0.5);
+            const int first = std::min(static_cast<int>(at), length - 1);
+            taps.set(static_cast<std::size_t>(i),
+                     {first, std::min(first + 1, length - 1), static_cast<std::uint32_t>(random() % 257)});
+        }
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
+        mix_taps(row.data(), taps, out.data());
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(out[i], mix(row[taps[i].first], row[taps[i].second], taps[i].weight))
+                << "scale " << scale << " at " << i;
+    }
+}
+
+TEST(TapRow, AGroupHasAWindowOnlyWhereItsTapsFitOneInsideTheRow) {
+    TapRow taps;
+    taps.resize(12, 20);
+    for (std::size_t i = 0; i < 4; ++i) taps.set(i, {static_cast<int>(i), static_cast<int>(i) + 1, 0});  // 0..4
+    for (std::size_t i = 4; i < 8; ++i) taps.set(i, {static_cast<int>(3 * i), static_cast<int>(3 * i) + 1, 0});
+    for (std::size_t i = 8; i < 12; ++i) taps.set(i, {13 + static_cast<int>(i) - 8, 14 + static_cast<int>(i) - 8, 0});
+    EXPECT_EQ(taps.window_start(0), 0);
+    EXPECT_EQ(taps.window_start(1), -1) << "pixels 12 to 22 are more than a window";
+    EXPECT_EQ(taps.window_start(2), -1) << "a window from 13 would reach past the row's 20 pixels";
+    const std::int32_t* places = taps.window_places(0);
+    EXPECT_EQ(std::vector<std::int32_t>(places, places + 16),
+              (std::vector<std::int32_t>{0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 4, 1, 2, 3, 4}));
 }
 
 }  // namespace
