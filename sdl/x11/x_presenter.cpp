@@ -213,6 +213,8 @@ void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, in
     const PixelRect shown = window_area(area, scale, window_width, window_height);
     if (shown.empty()) return;
     if (!share_memory(window_width, window_height)) return put_through_socket(frame, shown, scale);
+    if (converter_.bytes_per_pixel() == 4 && static_cast<long>(shown.width()) * shown.height() <= kSmallPut)
+        return put_small(frame, shown, scale);
     if (frame.pixels != reinterpret_cast<std::uint32_t*>(shared_->data)) {  // composed elsewhere: copied in
         make_writable(shown);
         const int pitch = shared_->bytes_per_line;
@@ -229,6 +231,18 @@ void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, in
                       static_cast<std::int16_t>(shown.top), static_cast<std::uint8_t>(depth_),
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 1, static_cast<xcb_shm_seg_t>(segment_.shmseg), 0);
     reading_.push_back({shown, frame_});  // sent with the loop's next flush, before it sleeps
+}
+
+void XPresenter::put_small(PixelBuffer frame, const PixelRect& shown, double scale) {
+    // Rows of 4-byte pixels need no padding.
+    const int pitch = shown.width() * 4;
+    pixels_.resize(static_cast<std::size_t>(pitch) * shown.height());
+    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch);
+    xcb_put_image(XGetXCBConnection(display_), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window_),
+                  static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(shown.width()),
+                  static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left),
+                  static_cast<std::int16_t>(shown.top), 0, static_cast<std::uint8_t>(depth_),
+                  static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
 }
 
 void XPresenter::put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale) {

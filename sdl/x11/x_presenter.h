@@ -8,7 +8,9 @@
 // the same frame may overlap: they hold the same pixels). Elsewhere (a remote
 // display, a server without the extension or that refuses it) XPutImage
 // sends the pixels. At scale 1 the scene can be composed in the shared
-// image itself: no copy at all.
+// image itself: no copy at all. Small areas (the moon's steps) go through
+// the socket all the same: the server takes them with the request, and
+// there is no word of the server's to wait for and read.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -59,6 +61,12 @@ private:
     // Waits until the server reads nothing of an earlier frame in `shown`.
     void make_writable(const PixelRect& shown);
     void put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale);
+    // An area of at most kSmallPut pixels, through the socket by XCB.
+    void put_small(PixelBuffer frame, const PixelRect& shown, double scale);
+
+    // About where one more message from the server costs more than sending
+    // the pixels along (a 64 x 64 area: 16 KiB).
+    static constexpr long kSmallPut = 4096;
 
     Display* display_;
     ::Window window_;

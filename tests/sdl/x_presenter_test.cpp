@@ -86,7 +86,9 @@ bool shows_whole_frames_and_changed_areas(Display* platform_display, Display* ot
     std::vector<InputEvent> batch;
     for (int frame = 0; frame < 20; ++frame) {  // overlapping, faster than the server can read them
         platform.read_events(0, 256, batch);      // as the loop does between frames
-        const PixelRect changed{100 + frame * 10, 100, 180 + frame * 10, 160};
+        // Large areas, and small ones sent along with the request.
+        const int size = frame % 2 ? 30 : 80;
+        const PixelRect changed{100 + frame * 10, 100, 100 + frame * 10 + size, 100 + size * 3 / 4};
         scene_pixels.paint(changed, 0xFF000000u | static_cast<std::uint32_t>(frame * 0x0A0B0C));
         in_window_memory = scene_pixels.show(platform, changed) && in_window_memory;
     }
