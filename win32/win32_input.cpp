@@ -1,8 +1,12 @@
-// Windows' messages as the program's input: taken in batches, each input
-// message turned into an input event; the rest Windows' own business,
-// handled by the window procedure as it comes.
+// Windows' messages as the program's input: each input message turned into
+// an input event on the windows' thread, as it comes, and queued for the
+// program, runs of the same news merged; the rest Windows' own business. The
+// program takes the queue in batches at its own pace.
 #include <windowsx.h>
 
+#include <algorithm>
+
+#include "input/event_queue.h"
 #include "win32/win32_platform.h"
 
 namespace kelmoth::win32 {
@@ -28,6 +32,16 @@ std::optional<std::pair<InputKind, std::int16_t>> button_of(UINT message) {
     }
 }
 
+// The lock of Win32Platform::SharedState, never deleted.
+CRITICAL_SECTION& shared_lock() {
+    static CRITICAL_SECTION* const lock = [] {
+        static CRITICAL_SECTION made;
+        InitializeCriticalSection(&made);
+        return &made;
+    }();
+    return *lock;
+}
+
 }  // namespace
 
 std::int16_t Win32Platform::shift_keys_held(WPARAM wparam) const {
@@ -42,26 +56,38 @@ void Win32Platform::pointer_left() {
     add({.kind = InputKind::Leave});
 }
 
+Win32Platform::SharedState::SharedState() { EnterCriticalSection(&shared_lock()); }
+
+Win32Platform::SharedState::~SharedState() { LeaveCriticalSection(&shared_lock()); }
+
+void Win32Platform::add(const InputEvent& event) {
+    const bool first = pending_.empty();
+    queue_event(pending_, event);
+    if (first) SetEvent(input_queued_);
+}
+
+void Win32Platform::take_queued(std::size_t limit, std::vector<InputEvent>& batch) {
+    const SharedState shared;
+    const std::size_t taken = std::min(limit, pending_.size());
+    batch.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
 void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
-    // Messages sent while the windows were made, or since the last batch,
-    // are there already: no waiting for more.
-    const DWORD wait = !pending_.empty() ? 0 : timeout_ms ? static_cast<DWORD>(*timeout_ms) : INFINITE;
-    const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    // What is queued, up to a batch: the timers get their turn before the
-    // next batch. A wait that ran out found nothing to read.
+    take_queued(limit, batch);  // the rest of a burst first, without waiting
+    if (!batch.empty()) return;
+    // With a timer running, input waits for its tick: one wake-up a frame
+    // however the pointer moves. Without one, input wakes the program. The
+    // wait is Windows' message wait, which also sends the frames shown
+    // since the last one on to the screen (Wine's window surfaces).
+    const DWORD handles = timeout_ms ? 0 : 1;
+    MsgWaitForMultipleObjectsEx(handles, &input_queued_, timeout_ms ? static_cast<DWORD>(*timeout_ms) : INFINITE,
+                                QS_ALLINPUT, 0);
+    // This thread has no windows; what is posted to it is taken, a batch at most.
     MSG message;
-    for (std::size_t taken = 0; woken != WAIT_TIMEOUT && taken < limit && pending_.size() < limit &&
-                                PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
-         ++taken) {
-        if (message.message == WM_QUIT) {
-            add({.kind = InputKind::Close});
-            break;
-        }
-        TranslateMessage(&message);
+    for (std::size_t taken = 0; taken < limit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken)
         DispatchMessageW(&message);
-    }
-    batch.swap(pending_);
-    pending_.clear();
+    take_queued(limit, batch);
 }
 
 std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -120,7 +146,9 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
     if (window != Window::Form1) return std::nullopt;  // the backdrop takes no input
     switch (message) {
         case WM_PAINT:
-            paint_scene();
+            // The program's thread alone draws in the scene: it shows it all again.
+            ValidateRect(form1_, nullptr);
+            add({.kind = InputKind::Exposed});
             return 0;
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted from the scene
