@@ -66,6 +66,32 @@ void Win32Platform::add(const InputEvent& event) {
     if (first) SetEvent(input_queued_);
 }
 
+void Win32Platform::add_quit_key(SHORT(WINAPI* key_state)(int)) {
+    add({.kind = InputKind::QuitKey,
+         .shift = static_cast<std::int16_t>((key_state(VK_SHIFT) < 0 ? shift_keys::kShift : 0) |
+                                            (key_state(VK_CONTROL) < 0 ? shift_keys::kCtrl : 0))});
+}
+
+void Win32Platform::take_presses_first() {
+    // A button's press or release, with its own place. Asked whether one is
+    // queued, Wine's X driver takes the X server's button events alone,
+    // ahead of the others it has read.
+    MSG message;
+    for (int taken = 0; taken < 8 && (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) &&
+                        PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE);
+         ++taken) {
+        DispatchMessageW(&message);
+    }
+    // Escape pressed since the last look, by Windows' record of presses
+    // (kept as the keys are read, before their messages are queued), while
+    // the scene has the keyboard; its key message is passed over when it comes.
+    if (!(GetAsyncKeyState(VK_ESCAPE) & 1) || GetForegroundWindow() != form1_) return;
+    const SharedState shared;
+    if (windows_closed_) return;
+    ++escapes_taken_first_;
+    add_quit_key(GetAsyncKeyState);
+}
+
 void Win32Platform::take_queued(std::size_t limit, std::vector<InputEvent>& batch) {
     const SharedState shared;
     const std::size_t taken = std::min(limit, pending_.size());
@@ -113,11 +139,18 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
             // Escape is the quit button from the keyboard; a held key's
             // repeats are not new presses.
             if (wparam == VK_ESCAPE && !(lparam & (1 << 30))) {
-                add({.kind = InputKind::QuitKey,
-                     .shift = static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? shift_keys::kShift : 0) |
-                                                        (GetKeyState(VK_CONTROL) < 0 ? shift_keys::kCtrl : 0))});
+                if (escapes_taken_first_ > 0) {
+                    --escapes_taken_first_;
+                } else {
+                    (void)GetAsyncKeyState(VK_ESCAPE);  // taken: not again from the record of presses
+                    add_quit_key(GetKeyState);
+                }
                 return 0;
             }
+            return std::nullopt;
+        case WM_SETFOCUS:
+            // Escape pressed while another program had the keyboard is not ours.
+            (void)GetAsyncKeyState(VK_ESCAPE);
             return std::nullopt;
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:

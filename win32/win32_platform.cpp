@@ -68,7 +68,8 @@ std::optional<double> dots_per_inch(HMONITOR monitor) {
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), arrow_(LoadCursor(nullptr, IDC_ARROW)) {
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance), window_thread_([this] { take_presses_first(); }), arrow_(LoadCursor(nullptr, IDC_ARROW)) {
     input_queued_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     scene_cursor_ = arrow_;
     pending_.reserve(64);

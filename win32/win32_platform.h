@@ -69,6 +69,11 @@ private:
     std::optional<LRESULT> on_scene_input(UINT message, WPARAM wparam, LPARAM lparam);
     // Queues input for the program (on the windows' thread, holding SharedState).
     void add(const InputEvent& event);
+    // While a flood's backlog is being taken: the presses that must not wait
+    // behind it, taken first.
+    void take_presses_first();
+    // Escape as the quit key, with the shift keys `key_state` says are down.
+    void add_quit_key(SHORT(WINAPI* key_state)(int));
     // Moves up to `limit` queued events to `batch`.
     void take_queued(std::size_t limit, std::vector<InputEvent>& batch);
     // The pointer left the scene (for our other window, or another program's).
@@ -108,6 +113,7 @@ private:
     bool pointer_inside_ = false;      // over Form1 since its last move there; the backdrop tells when it leaves
     HCURSOR shown_cursor_ = nullptr;   // the cursor the windows' thread last set
     bool alt_held_ = false;            // from the keyboard messages, as GetKeyState would say
+    int escapes_taken_first_ = 0;      // Escape presses taken before their key messages came
 };
 
 }  // namespace kelmoth::win32

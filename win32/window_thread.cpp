@@ -14,9 +14,14 @@ namespace {
 // A thread message carrying work (a heap std::function) for the thread.
 constexpr UINT kWork = WM_APP + 0x2A;
 
+// Input taken this late is a flood's backlog: while it lasts, what must not
+// wait behind it is looked for this often.
+constexpr LONG kBehindMs = 100;
+constexpr DWORD kLookEveryMs = 20;
+
 }  // namespace
 
-WindowThread::WindowThread() {
+WindowThread::WindowThread(std::function<void()> while_behind) : while_behind_(std::move(while_behind)) {
     started_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (started_) thread_ = CreateThread(nullptr, 0, take_messages, this, 0, &id_);
     if (!thread_) throw RaisedError(errors::kOperationFailed, "Form2", "Windows cannot start the windows' thread");
@@ -29,12 +34,21 @@ WindowThread::~WindowThread() {
     CloseHandle(started_);
 }
 
+bool WindowThread::time_to_look_past() {
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(now - static_cast<DWORD>(GetMessageTime())) < kBehindMs || now - looked_ < kLookEveryMs)
+        return false;
+    looked_ = now;
+    return true;
+}
+
 DWORD WINAPI WindowThread::take_messages(void* self) {
+    auto& thread = *static_cast<WindowThread*>(self);
     // The task bar's objects are asked from this thread.
     (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     MSG message;
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
-    SetEvent(static_cast<WindowThread*>(self)->started_);
+    SetEvent(thread.started_);
     // No TranslateMessage: the program reads no text, and under a key flood
     // character messages would be a third of the messages to take. WM_QUIT
     // asks nothing of this thread: the program ends by its windows' messages.
@@ -45,6 +59,7 @@ DWORD WINAPI WindowThread::take_messages(void* self) {
             continue;
         }
         DispatchMessageW(&message);
+        if (thread.time_to_look_past()) thread.while_behind_();
     }
     return 0;
 }

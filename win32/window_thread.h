@@ -15,8 +15,10 @@ namespace kelmoth::win32 {
 
 class WindowThread {
 public:
-    // Starts the thread, with its message queue and the shell's objects ready.
-    WindowThread();
+    // Starts the thread, with its message queue and the shell's objects
+    // ready. While the messages it takes are a flood's backlog, it calls
+    // `while_behind` every few milliseconds, to take what must not wait.
+    explicit WindowThread(std::function<void()> while_behind);
     WindowThread(const WindowThread&) = delete;
     WindowThread& operator=(const WindowThread&) = delete;
     // The thread is left to end with the process: it may be held up in the
@@ -31,7 +33,12 @@ public:
 
 private:
     static DWORD WINAPI take_messages(void* self);
+    // Whether the message just taken is a flood's backlog, and it is time to
+    // look past it again.
+    bool time_to_look_past();
 
+    std::function<void()> while_behind_;
+    DWORD looked_ = 0;
     HANDLE thread_ = nullptr;
     DWORD id_ = 0;
     HANDLE started_ = nullptr;
