@@ -148,8 +148,14 @@ def test_under_a_flood_the_orbit_a_run_and_the_quit_keep_their_pace(desktop, pro
         try:
             code = program.process.wait(quit_within)
         except subprocess.TimeoutExpired:
+            flood.stop()
+            try:
+                program.process.wait(30)
+                ended = f"it ended {time.monotonic() - asked:.1f} s after it, once the flood had stopped"
+            except subprocess.TimeoutExpired:
+                ended = "it was still running 30 s after the flood"
             raise AssertionError(f"under {rate} {what} a second, still running {quit_within} s after the "
-                                 f"{quit}; {program.state()}") from None
+                                 f"{quit}: {ended}; {program.state()}") from None
         assert code == 0, program.state()
         print(f"{what}: run {length:.3f} s; quit in {time.monotonic() - asked:.2f} s")
     finally:
