@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "input/event_queue.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/x11/x_desktop.h"
 #include "sdl/x11/x_windows.h"
@@ -35,22 +36,6 @@ std::int16_t shift_keys_held(unsigned state) {
     return static_cast<std::int16_t>((state & ShiftMask ? shift_keys::kShift : 0) |
                                      (state & ControlMask ? shift_keys::kCtrl : 0) |
                                      (state & Mod1Mask ? shift_keys::kAlt : 0));
-}
-
-// Whether `next` says nothing that `last`, just before it, has not: the
-// latest position stands for a run of moves, one leave or one screen change
-// for a run of them.
-bool adds_nothing(const InputEvent& last, const InputEvent& next) {
-    if (last.kind != next.kind) return false;
-    switch (next.kind) {
-        case InputKind::Leave:
-        case InputKind::PointerOther:
-        case InputKind::Exposed:
-        case InputKind::ScreenChanged:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -90,11 +75,7 @@ void SdlPlatform::take_queued(std::size_t limit, std::vector<InputEvent>& batch)
         XEvent event;
         XNextEvent(display_, &event);
         const auto input = input_of(event);
-        if (!input) continue;
-        if (!batch.empty() && input->kind == InputKind::Move && batch.back().kind == InputKind::Move)
-            batch.back() = *input;  // the pointer is where the last move took it
-        else if (batch.empty() || !adds_nothing(batch.back(), *input))
-            batch.push_back(*input);
+        if (input) queue_event(batch, *input);
     }
 }
 

@@ -1,7 +1,6 @@
 // Program start on Windows: answer the command line, or set the process up
 // for a program that draws its own pixels on time, then run the program.
 #include <windows.h>
-#include <objbase.h>
 
 #include <cstdio>
 #include <string>
@@ -56,11 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (command_line.action != CommandAction::Start) return answer_where_seen(command_line);
     show_failures_with(show_in_a_message_box);
     // (The program draws every pixel itself, at each monitor's own scale:
-    // its manifest says so to Windows, win32/kelmoth.manifest.) The shell's
-    // objects (the task bar) are asked from this thread.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // its manifest says so to Windows, win32/kelmoth.manifest.)
     win32::Win32Platform platform(instance);
-    const int code = run_program(platform, command_line.scale);
-    if (SUCCEEDED(com)) CoUninitialize();
-    return code;
+    return run_program(platform, command_line.scale);
 }

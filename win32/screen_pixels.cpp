@@ -52,10 +52,4 @@ void ScreenPixels::show(HDC window, PixelBuffer frame, const PixelRect& area, do
            SRCCOPY);
 }
 
-void ScreenPixels::paint(HDC target, const RECT& area) const {
-    if (!memory_) return;
-    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_,
-           area.left, area.top, SRCCOPY);
-}
-
 }  // namespace kelmoth::win32

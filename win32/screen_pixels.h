@@ -1,7 +1,7 @@
 // The scene window's pixels: a DIB section the size of the window, in a
 // memory device context. The composed scene is scaled into it (the same
 // scaling as on every platform) and only the part that changed is copied to
-// the window; a repaint copies from it without composing anything.
+// the window.
 #pragma once
 
 #include <windows.h>
@@ -24,8 +24,6 @@ public:
     // Scales the design pixels of `area` of `frame` into the bitmap and
     // copies the window pixels they cover to the window's device context.
     void show(HDC window, PixelBuffer frame, const PixelRect& area, double scale);
-    // Copies the bitmap's part of `area` (window pixels) to `target`.
-    void paint(HDC target, const RECT& area) const;
 
 private:
     void release();

@@ -1,8 +1,12 @@
-// Windows' messages as the program's input: taken in batches, each input
-// message turned into an input event; the rest Windows' own business,
-// handled by the window procedure as it comes.
+// Windows' messages as the program's input: each input message turned into
+// an input event on the windows' thread, as it comes, and queued for the
+// program, runs of the same news merged; the rest Windows' own business. The
+// program takes the queue in batches at its own pace.
 #include <windowsx.h>
 
+#include <algorithm>
+
+#include "input/event_queue.h"
 #include "win32/win32_platform.h"
 
 namespace kelmoth::win32 {
@@ -28,6 +32,16 @@ std::optional<std::pair<InputKind, std::int16_t>> button_of(UINT message) {
     }
 }
 
+// The lock of Win32Platform::SharedState, never deleted.
+CRITICAL_SECTION& shared_lock() {
+    static CRITICAL_SECTION* const lock = [] {
+        static CRITICAL_SECTION made;
+        InitializeCriticalSection(&made);
+        return &made;
+    }();
+    return *lock;
+}
+
 }  // namespace
 
 std::int16_t Win32Platform::shift_keys_held(WPARAM wparam) const {
@@ -42,26 +56,64 @@ void Win32Platform::pointer_left() {
     add({.kind = InputKind::Leave});
 }
 
-void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
-    // Messages sent while the windows were made, or since the last batch,
-    // are there already: no waiting for more.
-    const DWORD wait = !pending_.empty() ? 0 : timeout_ms ? static_cast<DWORD>(*timeout_ms) : INFINITE;
-    const DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    // What is queued, up to a batch: the timers get their turn before the
-    // next batch. A wait that ran out found nothing to read.
+Win32Platform::SharedState::SharedState() { EnterCriticalSection(&shared_lock()); }
+
+Win32Platform::SharedState::~SharedState() { LeaveCriticalSection(&shared_lock()); }
+
+void Win32Platform::add(const InputEvent& event) {
+    const bool first = pending_.empty();
+    queue_event(pending_, event);
+    if (first) SetEvent(input_queued_);
+}
+
+void Win32Platform::add_quit_key(SHORT(WINAPI* key_state)(int)) {
+    add({.kind = InputKind::QuitKey,
+         .shift = static_cast<std::int16_t>((key_state(VK_SHIFT) < 0 ? shift_keys::kShift : 0) |
+                                            (key_state(VK_CONTROL) < 0 ? shift_keys::kCtrl : 0))});
+}
+
+void Win32Platform::take_presses_first() {
+    // A button's press or release, with its own place. Asked whether one is
+    // queued, Wine's X driver takes the X server's button events alone,
+    // ahead of the others it has read.
     MSG message;
-    for (std::size_t taken = 0; woken != WAIT_TIMEOUT && taken < limit && pending_.size() < limit &&
-                                PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    for (int taken = 0; taken < 8 && (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) &&
+                        PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE);
          ++taken) {
-        if (message.message == WM_QUIT) {
-            add({.kind = InputKind::Close});
-            break;
-        }
-        TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    batch.swap(pending_);
-    pending_.clear();
+    // Escape pressed since the last look, by Windows' record of presses
+    // (kept as the keys are read, before their messages are queued), while
+    // the scene has the keyboard; its key message is passed over when it comes.
+    if (!(GetAsyncKeyState(VK_ESCAPE) & 1) || GetForegroundWindow() != form1_) return;
+    const SharedState shared;
+    if (windows_closed_) return;
+    ++escapes_taken_first_;
+    add_quit_key(GetAsyncKeyState);
+}
+
+void Win32Platform::take_queued(std::size_t limit, std::vector<InputEvent>& batch) {
+    const SharedState shared;
+    const std::size_t taken = std::min(limit, pending_.size());
+    batch.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void Win32Platform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
+    take_queued(limit, batch);  // the rest of a burst first, without waiting
+    if (!batch.empty()) return;
+    // With a timer running, input waits for its tick: one wake-up a frame
+    // however the pointer moves. Without one, input wakes the program. The
+    // wait is Windows' message wait, which also sends the frames shown
+    // since the last one on to the screen (Wine's window surfaces).
+    const DWORD handles = timeout_ms ? 0 : 1;
+    MsgWaitForMultipleObjectsEx(handles, &input_queued_, timeout_ms ? static_cast<DWORD>(*timeout_ms) : INFINITE,
+                                QS_ALLINPUT, 0);
+    // This thread has no windows; what is posted to it is taken, a batch at most.
+    MSG message;
+    for (std::size_t taken = 0; taken < limit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken)
+        DispatchMessageW(&message);
+    take_queued(limit, batch);
 }
 
 std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -87,11 +139,18 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
             // Escape is the quit button from the keyboard; a held key's
             // repeats are not new presses.
             if (wparam == VK_ESCAPE && !(lparam & (1 << 30))) {
-                add({.kind = InputKind::QuitKey,
-                     .shift = static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? shift_keys::kShift : 0) |
-                                                        (GetKeyState(VK_CONTROL) < 0 ? shift_keys::kCtrl : 0))});
+                if (escapes_taken_first_ > 0) {
+                    --escapes_taken_first_;
+                } else {
+                    (void)GetAsyncKeyState(VK_ESCAPE);  // taken: not again from the record of presses
+                    add_quit_key(GetKeyState);
+                }
                 return 0;
             }
+            return std::nullopt;
+        case WM_SETFOCUS:
+            // Escape pressed while another program had the keyboard is not ours.
+            (void)GetAsyncKeyState(VK_ESCAPE);
             return std::nullopt;
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
@@ -120,7 +179,9 @@ std::optional<LRESULT> Win32Platform::on_message(Window window, UINT message, WP
     if (window != Window::Form1) return std::nullopt;  // the backdrop takes no input
     switch (message) {
         case WM_PAINT:
-            paint_scene();
+            // The program's thread alone draws in the scene: it shows it all again.
+            ValidateRect(form1_, nullptr);
+            add({.kind = InputKind::Exposed});
             return 0;
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted from the scene

@@ -68,12 +68,16 @@ std::optional<double> dots_per_inch(HMONITOR monitor) {
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), arrow_(LoadCursor(nullptr, IDC_ARROW)) {
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance), window_thread_([this] { take_presses_first(); }), arrow_(LoadCursor(nullptr, IDC_ARROW)) {
+    input_queued_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     scene_cursor_ = arrow_;
     pending_.reserve(64);
 }
 
 Win32Platform::~Win32Platform() {
+    close_windows();
+    if (input_queued_) CloseHandle(input_queued_);
     // The cue still playing stops, and the sound system's thread with it,
     // before the process ends: ended under it, the thread could hold the
     // process up or take it down inside the audio driver.
@@ -86,16 +90,20 @@ Win32Platform::~Win32Platform() {
 }
 
 bool Win32Platform::create_backdrop() {
-    // Made before the claim, so that a second start that finds the claim
-    // taken also finds the first one's backdrop to ask.
-    form2_ = create_window(kBackdropClass, wide(layout::kForm2.title).c_str(), WS_EX_APPWINDOW, nullptr);
-    // Named in the session's own namespace: one toy per user's desktop.
-    instance_claim_ = CreateMutexW(nullptr, FALSE, L"Local\\Kelmoth.Zarvane");
-    if (!instance_claim_ || GetLastError() != ERROR_ALREADY_EXISTS) return true;
-    DestroyWindow(form2_);
-    form2_ = nullptr;
-    ask_first_to_come_forward();
-    return false;
+    bool claimed = true;
+    window_thread_.run([&] {
+        // Made before the claim, so that a second start that finds the claim
+        // taken also finds the first one's backdrop to ask.
+        form2_ = create_window(kBackdropClass, wide(layout::kForm2.title).c_str(), WS_EX_APPWINDOW, nullptr);
+        // Named in the session's own namespace: one toy per user's desktop.
+        instance_claim_ = CreateMutexW(nullptr, FALSE, L"Local\\Kelmoth.Zarvane");
+        if (!instance_claim_ || GetLastError() != ERROR_ALREADY_EXISTS) return;
+        claimed = false;
+        DestroyWindow(form2_);
+        form2_ = nullptr;
+        ask_first_to_come_forward();
+    });
+    return claimed;
 }
 
 void Win32Platform::ask_first_to_come_forward() {
@@ -151,19 +159,22 @@ HWND Win32Platform::create_window(const wchar_t* class_name, const wchar_t* titl
 }
 
 void Win32Platform::create_scene_window(const ScreenBox& place) {
-    // Owned by the backdrop: Windows keeps it above the backdrop, and it has
-    // no task-bar button of its own.
-    form1_ = create_window(kSceneClass, wide(layout::kForm1.title).c_str(), 0, form2_);
-    form1_context_ = GetDC(form1_);
-    if (!form1_context_) fail("Form1");
-    SetWindowPos(form1_, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    window_thread_.run([&] {
+        // Owned by the backdrop: Windows keeps it above the backdrop, and it
+        // has no task-bar button of its own. Its device context is the
+        // program's thread's alone from now on.
+        form1_ = create_window(kSceneClass, wide(layout::kForm1.title).c_str(), 0, form2_);
+        form1_context_ = GetDC(form1_);
+        if (!form1_context_) fail("Form1");
+        SetWindowPos(form1_, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The task bar stays on top of a window the monitor's size only while
+        // that window is not active: the scene, the window that is, and the
+        // backdrop are both marked as the full-screen program. Without a task
+        // bar (or a shell to ask), there is nothing to cover.
+        mark_full_screen(form2_);
+        mark_full_screen(form1_);
+    });
     screen_.resize(place.width, place.height);
-    // The task bar stays on top of a window the monitor's size only while
-    // that window is not active: the scene, the window that is, and the
-    // backdrop are both marked as the full-screen program. Without a task
-    // bar (or a shell to ask), there is nothing to cover.
-    mark_full_screen(form2_);
-    mark_full_screen(form1_);
 }
 
 ScreenFacts Win32Platform::screen() {
@@ -181,40 +192,42 @@ ScreenFacts Win32Platform::screen() {
 }
 
 void Win32Platform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {
-    SetWindowPos(form2_, nullptr, monitor.x, monitor.y, monitor.width, monitor.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!form1_) return;
-    SetWindowPos(form1_, nullptr, scene.x, scene.y, scene.width, scene.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    screen_.resize(scene.width, scene.height);
+    window_thread_.run([&] {
+        SetWindowPos(form2_, nullptr, monitor.x, monitor.y, monitor.width, monitor.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (form1_)
+            SetWindowPos(form1_, nullptr, scene.x, scene.y, scene.width, scene.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+    if (form1_) screen_.resize(scene.width, scene.height);
 }
 
 void Win32Platform::show_window(Window window) {
-    ShowWindow(handle_of(window), SW_SHOW);
-    if (window == Window::Form1) SetForegroundWindow(form1_);
+    window_thread_.run([&] {
+        ShowWindow(handle_of(window), SW_SHOW);
+        if (window == Window::Form1) SetForegroundWindow(form1_);
+    });
 }
 
 void Win32Platform::enable_window(Window window, bool enabled) {
     // Disabled, the backdrop takes no input; a click on it brings the scene,
     // the window it owns, to the front.
-    if (HWND handle = handle_of(window)) EnableWindow(handle, enabled ? TRUE : FALSE);
+    window_thread_.run([&] {
+        if (HWND handle = handle_of(window)) EnableWindow(handle, enabled ? TRUE : FALSE);
+    });
 }
 
 void Win32Platform::close_windows() {
     // The program ends right after this: Windows takes a process's windows
     // down as it ends, all at once. Destroyed (or hidden) one by one here,
     // each would cost Wine without a window manager 2 s, spent waiting for
-    // one to withdraw it. From now on nothing is drawn or read from them.
-    closed_ = true;
+    // one to withdraw it. From now on nothing is drawn or read from them,
+    // and the windows' thread leaves them to Windows.
+    const SharedState shared;
+    windows_closed_ = true;
 }
 
 void Win32Platform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
-    if (!closed_) screen_.show(form1_context_, frame, area, scale);
-}
-
-void Win32Platform::paint_scene() {
-    PAINTSTRUCT paint{};
-    HDC target = BeginPaint(form1_, &paint);
-    if (target) screen_.paint(target, paint.rcPaint);
-    EndPaint(form1_, &paint);
+    if (!windows_closed_) screen_.show(form1_context_, frame, area, scale);
 }
 
 PixelImage Win32Platform::render_caption(const char* caption, const char* font, int points, Colour colour) {
@@ -226,14 +239,24 @@ PixelImage Win32Platform::render_caption(const char* caption, const char* font, 
 }
 
 PointerRef Win32Platform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {
-    return std::make_shared<const Win32Pointer>(cursor_from_picture(picture, hot_x, hot_y));
+    // Destroyed on the windows' thread, after the pointer changes asked
+    // before: that thread never shows a pointer that has gone.
+    auto* made = new Win32Pointer(cursor_from_picture(picture, hot_x, hot_y));
+    return std::shared_ptr<const Win32Pointer>(made, [thread = &window_thread_](const Win32Pointer* pointer) {
+        if (!thread->post([pointer] { delete pointer; })) delete pointer;
+    });
 }
 
 void Win32Platform::set_pointer(const NativePointer* pointer) {
-    scene_cursor_ = pointer ? static_cast<const Win32Pointer*>(pointer)->cursor() : arrow_;
+    const HCURSOR cursor = pointer ? static_cast<const Win32Pointer*>(pointer)->cursor() : arrow_;
     // Windows asks again at the next move; a change under a still pointer
-    // (the moon passing under it) shows now.
-    if (pointer_inside_) show_cursor(scene_cursor_);
+    // (the moon passing under it) shows now, once the windows' thread gets to it.
+    window_thread_.post([this, cursor] {
+        const SharedState shared;
+        if (windows_closed_) return;
+        scene_cursor_ = cursor;
+        if (pointer_inside_) show_cursor(scene_cursor_);
+    });
 }
 
 void Win32Platform::show_cursor(HCURSOR cursor) {
@@ -267,27 +290,27 @@ LRESULT CALLBACK Win32Platform::procedure(HWND handle, UINT message, WPARAM wpar
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     std::optional<LRESULT> result;
-    if (self) {
-        if (const auto window = self->window_of(handle)) {
-            // No exception crosses into the system's code that called us: an
-            // error is reported like a handler's, anything else ends the
-            // program with its one line.
-            try {
-                run_handler([&] { result = self->on_message(*window, message, wparam, lparam); });
-            } catch (const std::bad_alloc&) {
-                fail_now("out of memory");
-            } catch (const std::exception& error) {
-                fail_now(error.what());
-            }
+    {
+        // Once the program has ended, Windows' own handling until the process ends.
+        const SharedState shared;
+        auto* self = windows_closed_ ? nullptr : reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+        const auto window = self ? self->window_of(handle) : std::nullopt;
+        // No exception crosses into the system's code that called us: an
+        // error is reported like a handler's, anything else ends the program
+        // with its one line.
+        try {
+            if (window) run_handler([&] { result = self->on_message(*window, message, wparam, lparam); });
+        } catch (const std::bad_alloc&) {
+            fail_now("out of memory");
+        } catch (const std::exception& error) {
+            fail_now(error.what());
         }
     }
     return result ? *result : DefWindowProcW(handle, message, wparam, lparam);
 }
 
 std::optional<Window> Win32Platform::window_of(HWND handle) const {
-    if (closed_) return std::nullopt;  // Windows' own handling until the process ends
     if (handle && handle == form1_) return Window::Form1;
     if (handle && handle == form2_) return Window::Form2;
     return std::nullopt;

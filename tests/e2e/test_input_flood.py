@@ -21,7 +21,7 @@ from moon import click_moon
 CROSSINGS_A_SECOND = 3000
 RUN_SECONDS = 4.55
 QUIT_BUTTON = (SCENE_ORIGIN[0] + 779, SCENE_ORIGIN[1] + 570)
-FLOODER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pointer_flood.py")
+FLOODER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "flooder.py")
 
 
 def prompt_is_back(display):
