@@ -187,6 +187,29 @@ class VirtualDisplay:
         self.manager = self._start_client(self.window_manager, command, self.environment(NO_AT_BRIDGE="1"))
         wait_until(self._manager_running, timeout=30, what=f"{self.window_manager} to manage the screen",
                    other_side=self.printed)
+        # Owning the screen is not yet managing it: openbox, for one, takes
+        # the selection and only then starts up, and what is mapped meanwhile
+        # stays unmapped for good. Until a window of the test's own shows,
+        # each is given a second and then mapped afresh.
+        probes = []
+
+        def probe_shows():
+            if probes and probes[-1][0].get_attributes().map_state == X.IsViewable:
+                return True
+            if not probes or time.monotonic() - probes[-1][1] > 1.0:
+                probe = self.root.create_window(0, 0, 10, 10, 0, self.x.screen().root_depth)
+                probe.map()
+                self.x.sync()
+                probes.append((probe, time.monotonic()))
+            return False
+
+        try:
+            wait_until(probe_shows, timeout=30, what=f"{self.window_manager} to show a window mapped once it had the screen",
+                       other_side=self.printed)
+        finally:
+            for probe, _ in probes:
+                probe.destroy()
+            self.x.sync()
 
     def __exit__(self, *exc):
         for process in (self.panel_process, self.manager, self.server, self.host):
