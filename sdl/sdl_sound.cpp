@@ -6,7 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -161,10 +163,15 @@ SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
     // player's business, not events to keep there.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-    worker_ = std::thread([shared = shared_] { shared->run(); });
+    try {
+        worker_ = std::thread([shared = shared_] { shared->run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (short of memory): the player stays silent.
+    }
 }
 
 SoundPlayer::~SoundPlayer() {
+    if (!worker_.joinable()) return;
     std::unique_lock lock(shared_->mutex);
     shared_->quit = true;
     shared_->pending.reset();
@@ -180,7 +187,14 @@ SoundPlayer::~SoundPlayer() {
 }
 
 bool SoundPlayer::play(const std::uint8_t* image, std::size_t size) {
-    Cue cue{decode_clip(image, size), Clock::now()};
+    if (!worker_.joinable()) return false;
+    Cue cue{{}, Clock::now()};
+    try {
+        cue.samples = decode_clip(image, size);
+    } catch (const std::bad_alloc&) {
+        // Short of memory for the samples: this clip is not heard, and the
+        // one playing stops as with any new clip.
+    }
     const bool sounds = !cue.samples.empty();
     std::lock_guard lock(shared_->mutex);
     shared_->pending = std::move(cue);
