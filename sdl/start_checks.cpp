@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/program_words.h"
+
 namespace kelmoth {
 
 namespace {
@@ -70,7 +72,7 @@ void never_launch_session_bus() {
 }
 
 std::optional<std::string> resource_shortage(std::string_view library_message) {
-    if (library_message.find("Out of memory") != std::string_view::npos) return "out of memory";
+    if (library_message.find("Out of memory") != std::string_view::npos) return std::string(kOutOfMemory);
     rlim_t limit = 0;
     const auto free = free_descriptors(limit);
     if (free && *free < kDescriptorsNeeded)

@@ -13,6 +13,7 @@ namespace kelmoth {
 // `patience`. A server that accepts and never answers would otherwise hold
 // the start for ever; the attempt that does not end is left to the process's
 // end.
+// Throws std::system_error if no thread can be made for the attempt.
 bool display_answers(std::chrono::milliseconds patience);
 
 // With no session bus running, libdbus would launch one (a 3 s wait and a
