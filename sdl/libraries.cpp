@@ -40,6 +40,7 @@ Libraries::Libraries() {
         return;
     }
     never_launch_session_bus();
+    keep_sound_library_messages_off_the_terminal();
     // SIGINT and SIGTERM are the program's own (a close request), also once
     // SDL's audio has started.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -21,6 +21,11 @@ bool display_answers(std::chrono::milliseconds patience);
 // the address at nothing instead.
 void never_launch_session_bus();
 
+// libpulse, which SDL's sound loads, prints its own complaints on stderr (a
+// shortage of memory or descriptors makes many lines): send them to the
+// system log instead, unless the user asked for its messages (PULSE_LOG).
+void keep_sound_library_messages_off_the_terminal();
+
 // If the process is out of file descriptors, or `library_message` says it
 // is out of memory, says so in words (the libraries fail with messages that
 // hide the cause). With no message, checks the descriptors alone.
