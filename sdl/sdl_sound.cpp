@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -45,6 +46,20 @@ void silence_alsa_once() {
     });
 }
 
+// libpulse, which SDL's audio loads, ends the whole process ("Not enough
+// memory" and SIGQUIT) when one of its allocations fails. Under a limit on
+// the address space (ulimit -v) it found its first clip's sound with
+// somewhat more than 220 MB free: the device is opened only with room for
+// that and a margin, so that the library never runs short.
+constexpr std::size_t kSoundLibraryRoom = std::size_t{256} << 20;
+
+bool room_for_the_sound_library() {
+    void* trial = mmap(nullptr, kSoundLibraryRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED) return false;
+    munmap(trial, kSoundLibraryRoom);
+    return true;
+}
+
 // A cue waiting for the thread: its samples (empty: just stop) and when it
 // was asked for.
 struct Cue {
@@ -59,6 +74,7 @@ public:
     ~Device() { close(); }
     bool open() {
         if (id_ != 0) return true;
+        if (!room_for_the_sound_library()) return false;
         silence_alsa_once();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec wanted{};
