@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <system_error>
 
 namespace kelmoth {
 namespace {
@@ -58,11 +57,6 @@ void fail_on_uncaught_exception() {
         if (const std::exception_ptr uncaught = std::current_exception()) std::rethrow_exception(uncaught);
     } catch (const std::bad_alloc&) {
         text = kOutOfMemory;
-    } catch (const std::system_error& error) {
-        // A thread's stack is memory too: its creation fails with EAGAIN.
-        const bool no_memory = error.code() == std::errc::resource_unavailable_try_again ||
-                               error.code() == std::errc::not_enough_memory;
-        text = no_memory ? kOutOfMemory : std::string_view(error.what());
     } catch (const std::exception& error) {
         text = error.what();
     } catch (...) {

@@ -51,7 +51,7 @@ std::string shown_text(std::string_view text);
 
 // The terminate handler: an exception nothing caught ends the program as
 // any failure does, with its one line (its message, or kOutOfMemory for a
-// failed allocation or a thread that could not be made).
+// failed allocation).
 [[noreturn]] void fail_on_uncaught_exception();
 
 }  // namespace kelmoth

@@ -7,7 +7,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace kelmoth {
@@ -51,11 +50,6 @@ TEST(ProgramWordsDeathTest, AnUncaughtExceptionEndsWithItsOneLine) {
     EXPECT_EXIT(uncaught(std::runtime_error("the sky fell")), ::testing::ExitedWithCode(1), "^kelmoth: the sky fell\n$");
     EXPECT_EXIT(uncaught(std::bad_alloc()), ::testing::ExitedWithCode(1), "^kelmoth: out of memory\n$");
     EXPECT_EXIT(uncaught(42), ::testing::ExitedWithCode(1), "^kelmoth: an unexpected error\n$");
-    // A thread that could not be made: its stack is memory.
-    EXPECT_EXIT(uncaught(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again))),
-                ::testing::ExitedWithCode(1), "^kelmoth: out of memory\n$");
-    EXPECT_EXIT(uncaught(std::system_error(std::make_error_code(std::errc::invalid_argument), "the thread")),
-                ::testing::ExitedWithCode(1), "^kelmoth: the thread: Invalid argument\n$");
 }
 #endif
 
