@@ -56,7 +56,7 @@ void fail_on_uncaught_exception() {
     try {
         if (const std::exception_ptr uncaught = std::current_exception()) std::rethrow_exception(uncaught);
     } catch (const std::bad_alloc&) {
-        text = "out of memory";
+        text = kOutOfMemory;
     } catch (const std::exception& error) {
         text = error.what();
     } catch (...) {

@@ -16,6 +16,9 @@ enum ExitCode : int {
     kExitBadUsage = 2,  // an argument the program does not take
 };
 
+// What the program says when memory runs short, wherever it happens.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+
 // `text` as a line of the program's: "kelmoth: " in front.
 std::string program_line(std::string_view text);
 
@@ -47,7 +50,8 @@ int exit_code_now();
 std::string shown_text(std::string_view text);
 
 // The terminate handler: an exception nothing caught ends the program as
-// any failure does, with its one line (its message, or "out of memory").
+// any failure does, with its one line (its message, or kOutOfMemory for a
+// failed allocation).
 [[noreturn]] void fail_on_uncaught_exception();
 
 }  // namespace kelmoth

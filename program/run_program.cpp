@@ -1,6 +1,7 @@
 #include "program/run_program.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/form1.h"
@@ -54,7 +55,7 @@ int run_program(Platform& platform, std::optional<double> requested_scale) {
     } catch (const RaisedError& error) {
         return failure("cannot start: " + platform.start_failure(error));
     } catch (const std::bad_alloc&) {
-        return failure("cannot start: out of memory");
+        return failure("cannot start: " + std::string(kOutOfMemory));
     }
     run_loop(platform, services, dispatch);
     return exit_code_now();

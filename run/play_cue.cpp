@@ -1,5 +1,6 @@
 #include "run/play_cue.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,12 @@ std::vector<std::uint8_t>& ClipForThePlayer() {
 }  // namespace
 
 void PlayCue(WindowServices& services, std::int16_t id) {
-    std::vector<std::uint8_t> clip = services.load_resource_bytes(id, "CUSTOM");
+    std::vector<std::uint8_t> clip;
+    try {
+        clip = services.load_resource_bytes(id, "CUSTOM");
+    } catch (const std::bad_alloc&) {
+        return;  // a cue is never worth failing for: short of memory, it is not heard
+    }
     services.play_sound(clip.data(), clip.size(), kSndAsync | kSndNoDefault | kSndMemory);
     // The previous clip ends up in `clip` and is freed on return, now that the
     // player has moved on to the new one.

@@ -14,8 +14,8 @@ constexpr std::int16_t kEndCue = KELMOTH_END_CUE;  // also the quit cue
 
 // Loads the clip afresh and starts it playing without waiting for it; a clip
 // still sounding is cut off by the new one. The player's result is ignored:
-// a clip that cannot play stays silent. A missing resource throws, and
-// nothing sounds.
+// a clip that cannot play stays silent, as does one there is no memory to
+// load. A missing resource throws, and nothing sounds.
 void PlayCue(WindowServices& services, std::int16_t id);
 
 }  // namespace kelmoth

@@ -14,7 +14,9 @@
 #include "scene/picture_files.h"
 
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "assets/byte_reader.h"
 
@@ -78,7 +80,11 @@ PixelImage decode_jpeg(assets::Bytes jpeg_file, const char* source) {
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
         stbi_load_from_memory(jpeg_file.data(), static_cast<int>(jpeg_file.size()), &width, &height, &channels, 3),
         stbi_image_free);
-    if (!rgb) refuse(source, std::string("Not a JPEG picture: ") + stbi_failure_reason());
+    if (!rgb) {
+        // The decoder says "outofmem" where an allocation failed: not the picture's fault.
+        if (std::string_view(stbi_failure_reason()) == "outofmem") throw std::bad_alloc();
+        refuse(source, std::string("Not a JPEG picture: ") + stbi_failure_reason());
+    }
     PixelImage image(width, height);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const stbi_uc* p = rgb.get() + 3 * i;

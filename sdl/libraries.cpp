@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 
 #include "core/program_words.h"
 #include "sdl/sdl_sound.h"
@@ -38,12 +40,21 @@ Libraries::Libraries() {
         return;
     }
     never_launch_session_bus();
+    keep_sound_library_messages_off_the_terminal();
     // SIGINT and SIGTERM are the program's own (a close request), also once
     // SDL's audio has started.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A display that cannot be opened, or does not answer, is the whole answer.
-    if (!display_answers(kDisplayPatience)) {
-        error_ = "the display " + shown_text(x_display) + " does not answer";
+    try {
+        if (!display_answers(kDisplayPatience)) {
+            error_ = "the display " + shown_text(x_display) + " does not answer";
+            return;
+        }
+    } catch (const std::system_error&) {  // no thread for the attempt: no memory for its stack
+        error_ = std::string(kOutOfMemory);
+        return;
+    } catch (const std::bad_alloc&) {
+        error_ = std::string(kOutOfMemory);
         return;
     }
     display_ = XOpenDisplay(nullptr);

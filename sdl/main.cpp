@@ -2,6 +2,9 @@
 // start the libraries, then run the program on them.
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <optional>
+#include <string>
 
 #include "program/command_line.h"
 #include "core/program_words.h"
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
     Libraries libraries;
     if (!libraries.ready()) return failure("cannot start: " + libraries.error());
     handle_display_failures();
-    sdl::SdlPlatform platform(libraries.display());
-    return run_program(platform, command_line.scale);
+    std::optional<sdl::SdlPlatform> platform;
+    try {
+        platform.emplace(libraries.display());
+    } catch (const std::bad_alloc&) {
+        return failure("cannot start: " + std::string(kOutOfMemory));
+    }
+    return run_program(*platform, command_line.scale);
 }

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,20 @@ void silence_alsa_once() {
     });
 }
 
+// libpulse, which SDL's audio loads, ends the whole process ("Not enough
+// memory" and SIGQUIT) when one of its allocations fails. Under a limit on
+// the address space (ulimit -v) it found its first clip's sound with
+// somewhat more than 220 MB free: the device is opened only with room for
+// that and a margin, so that the library never runs short.
+constexpr std::size_t kSoundLibraryRoom = std::size_t{256} << 20;
+
+bool room_for_the_sound_library() {
+    void* trial = mmap(nullptr, kSoundLibraryRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED) return false;
+    munmap(trial, kSoundLibraryRoom);
+    return true;
+}
+
 // A cue waiting for the thread: its samples (empty: just stop) and when it
 // was asked for.
 struct Cue {
@@ -57,6 +74,7 @@ public:
     ~Device() { close(); }
     bool open() {
         if (id_ != 0) return true;
+        if (!room_for_the_sound_library()) return false;
         silence_alsa_once();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec wanted{};
@@ -161,10 +179,15 @@ SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
     // player's business, not events to keep there.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-    worker_ = std::thread([shared = shared_] { shared->run(); });
+    try {
+        worker_ = std::thread([shared = shared_] { shared->run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (short of memory): the player stays silent.
+    }
 }
 
 SoundPlayer::~SoundPlayer() {
+    if (!worker_.joinable()) return;
     std::unique_lock lock(shared_->mutex);
     shared_->quit = true;
     shared_->pending.reset();
@@ -180,7 +203,14 @@ SoundPlayer::~SoundPlayer() {
 }
 
 bool SoundPlayer::play(const std::uint8_t* image, std::size_t size) {
-    Cue cue{decode_clip(image, size), Clock::now()};
+    if (!worker_.joinable()) return false;
+    Cue cue{{}, Clock::now()};
+    try {
+        cue.samples = decode_clip(image, size);
+    } catch (const std::bad_alloc&) {
+        // Short of memory for the samples: this clip is not heard, and the
+        // one playing stops as with any new clip.
+    }
     const bool sounds = !cue.samples.empty();
     std::lock_guard lock(shared_->mutex);
     shared_->pending = std::move(cue);

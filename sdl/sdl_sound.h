@@ -7,8 +7,9 @@
 // open only while a clip plays, and each clip after a pause opens it afresh,
 // so a sound server that went away and came back is found again.
 //
-// Sound is never worth failing for: with no audio device, or a clip it cannot
-// decode, the player stays silent and says nothing.
+// Sound is never worth failing for: with no audio device, a clip it cannot
+// decode, or no memory for its thread or a clip's samples, the player stays
+// silent and says nothing.
 #pragma once
 
 #include <chrono>

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/program_words.h"
+
 namespace kelmoth {
 
 namespace {
@@ -69,8 +71,13 @@ void never_launch_session_bus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+void keep_sound_library_messages_off_the_terminal() {
+    if (std::getenv("PULSE_LOG")) return;
+    setenv("PULSE_LOG_SYSLOG", "1", 0);
+}
+
 std::optional<std::string> resource_shortage(std::string_view library_message) {
-    if (library_message.find("Out of memory") != std::string_view::npos) return "out of memory";
+    if (library_message.find("Out of memory") != std::string_view::npos) return std::string(kOutOfMemory);
     rlim_t limit = 0;
     const auto free = free_descriptors(limit);
     if (free && *free < kDescriptorsNeeded)

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,23 @@ TEST(ResourceShortage, NamesTooFewDescriptorsAndOnlyThen) {
         EXPECT_EQ(resource_shortage(""), std::nullopt) << "four are enough";
     }
     EXPECT_EQ(resource_shortage(""), std::nullopt);
+}
+
+TEST(SoundLibraryMessages, GoToTheSystemLogUnlessTheUserAskedForThem) {
+    const auto syslog_asked = [](const char* pulse_log) {
+        unsetenv("PULSE_LOG_SYSLOG");
+        if (pulse_log)
+            setenv("PULSE_LOG", pulse_log, 1);
+        else
+            unsetenv("PULSE_LOG");
+        keep_sound_library_messages_off_the_terminal();
+        const bool asked = std::getenv("PULSE_LOG_SYSLOG") != nullptr;
+        unsetenv("PULSE_LOG_SYSLOG");
+        unsetenv("PULSE_LOG");
+        return asked;
+    };
+    EXPECT_TRUE(syslog_asked(nullptr));
+    EXPECT_FALSE(syslog_asked("4")) << "a user debugging the sound sees its messages";
 }
 
 }  // namespace
