@@ -53,6 +53,10 @@ def test_with_address_space_enough_for_the_sound_library_the_cues_are_heard(desk
     assert outcome.well() and outcome.started and outcome.cues >= 2, outcome
 
 
+# The sanitizers' runtime needs descriptors of its own (a pipe to test
+# whether memory can be read, before each check of an object's type): short
+# of them, it reports sound objects as not what they are.
+@pytest.mark.skipif(sanitized(), reason="the sanitizers' checks need file descriptors of their own")
 @pytest.mark.parametrize("count", [5, 6, 7, 8, 10, 12, 24])
 def test_short_of_file_descriptors_it_refuses_in_one_line_or_runs_and_quits(desktop_with_sound, count):
     # 24 are enough for the sound too: both cues reach the server.
