@@ -135,14 +135,16 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
 }  // namespace
 
 PixelConverter PixelConverter::true_colour(int bytes_per_pixel, std::uint32_t red_mask,
-                                           std::uint32_t green_mask, std::uint32_t blue_mask) {
+                                           std::uint32_t green_mask, std::uint32_t blue_mask,
+                                           std::uint32_t opaque_mask) {
     PixelConverter converter;
     converter.bytes_ = bytes_per_pixel;
     converter.copies_ = bytes_per_pixel == 4 && red_mask == 0xFF0000 && green_mask == 0xFF00 &&
-                        blue_mask == 0xFF;
+                        blue_mask == 0xFF && opaque_mask == 0;
     fill_channel(converter.red_, red_mask);
     fill_channel(converter.green_, green_mask);
     fill_channel(converter.blue_, blue_mask);
+    for (std::uint32_t& red : converter.red_) red |= opaque_mask;  // the three add up to the pixel
     return converter;
 }
 

@@ -19,9 +19,12 @@ class PixelConverter {
 public:
     // True colour of 2 or 4 bytes a pixel with the given channel masks (any
     // widths: 5-6-5, 8-8-8, 10-10-10...). Alpha is dropped unless the masks
-    // are exactly 0xAARRGGBB's, which copies pixels as they are.
+    // are exactly 0xAARRGGBB's, which copies pixels as they are. The bits of
+    // `opaque_mask` are set in every pixel (an alpha channel that must say
+    // opaque).
     static PixelConverter true_colour(int bytes_per_pixel, std::uint32_t red_mask,
-                                      std::uint32_t green_mask, std::uint32_t blue_mask);
+                                      std::uint32_t green_mask, std::uint32_t blue_mask,
+                                      std::uint32_t opaque_mask = 0);
     // One byte a pixel from a 6 x 6 x 6 colour cube: `cube[36 * r + 6 * g + b]`
     // is the pixel value of the colour with channel levels r, g, b (0..5).
     static PixelConverter colour_cube(const std::array<std::uint8_t, 216>& cube);

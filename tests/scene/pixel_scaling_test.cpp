@@ -25,6 +25,7 @@ TEST(PixelScaling, TrueColourOfAnyChannelWidths) {
     const PixelConverter rgb565 = PixelConverter::true_colour(2, 0xF800, 0x07E0, 0x001F);
     const PixelConverter rgb30 = PixelConverter::true_colour(4, 0x3FF00000, 0x000FFC00, 0x000003FF);
     const PixelConverter bgr24 = PixelConverter::true_colour(4, 0x0000FF, 0x00FF00, 0xFF0000);
+    const PixelConverter rgba = PixelConverter::true_colour(4, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF000000);
     const Case cases[] = {
         {"5-6-5", rgb565, 0xFFFFFFFF, 0xFFFF},
         {"5-6-5", rgb565, 0xFFFF0000, 0xF800},
@@ -34,6 +35,8 @@ TEST(PixelScaling, TrueColourOfAnyChannelWidths) {
         {"10-10-10", rgb30, 0xFF010203, (0x004u << 20) | (0x008u << 10) | 0x00Cu},
         {"10-10-10", rgb30, 0xFFC0FFC0, (0x303u << 20) | (0x3FFu << 10) | 0x303u},
         {"blue first", bgr24, 0xFF112233, 0x332211},
+        {"blue first, opaque", rgba, 0x00112233, 0xFF332211},
+        {"blue first, opaque", rgba, 0x80000000, 0xFF000000},
         {"as it is", PixelConverter::argb(), 0x80112233, 0x80112233},
     };
     for (const Case& c : cases)

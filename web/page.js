@@ -1,0 +1,169 @@
+// The browser's half of the web platform (web/page.h): the page's canvas,
+// pointers, text, sound and wake-ups, and its input passed to the program.
+// Their state is page_state.js's `page`.
+
+mergeInto(LibraryManager.library, {
+  kelmoth_page_listen: function() {
+    window.kelmoth = page.observed;
+    page.canvas = document.getElementById('scene');
+    page.context = page.canvas.getContext('2d', {alpha: false});
+    const canvas = page.canvas;
+    canvas.addEventListener('pointermove', function(event) {
+      // The held buttons: DOM's bits are the program's (left 1, right 2, middle 4).
+      page.pointerInput(page.input.move, event, event.buttons & 7);
+    });
+    canvas.addEventListener('pointerdown', function(event) {
+      canvas.setPointerCapture(event.pointerId);  // the scene has the pointer until release
+      page.pointerInput(page.input.press, event, page.buttonCode(event.button));
+    });
+    canvas.addEventListener('pointerup', function(event) {
+      page.pointerInput(page.input.release, event, page.buttonCode(event.button));
+    });
+    canvas.addEventListener('pointerleave', function(event) {
+      page.pointerInput(page.input.leave, event, 0);
+    });
+    canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+    document.addEventListener('keydown', function(event) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        _kelmoth_input(page.input.quitKey, 0, 0, 0, page.shiftKeys(event));
+        page.turnSoon();
+      } else if (event.key === 'f' || event.key === 'F') {
+        page.toggleFullScreen();
+      }
+    });
+    // A double click on the black: the page takes the whole screen, or gives it back.
+    document.body.addEventListener('dblclick', function(event) {
+      if (event.target === document.body) page.toggleFullScreen();
+    });
+    window.addEventListener('resize', function() {
+      _kelmoth_input(page.input.screenChanged, 0, 0, 0, 0);
+      page.turnSoon();
+    });
+  },
+  kelmoth_page_size: function(width, height, pixelRatio) {
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.round(document.documentElement.clientWidth * ratio);
+    HEAP32[height >> 2] = Math.round(document.documentElement.clientHeight * ratio);
+    HEAPF64[pixelRatio >> 3] = ratio;
+  },
+
+  kelmoth_page_place_scene: function(x, y, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    const canvas = page.canvas;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.left = (x / ratio) + 'px';
+    canvas.style.top = (y / ratio) + 'px';
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+  },
+
+  kelmoth_page_show_scene: function() {
+    page.canvas.hidden = false;
+  },
+
+  kelmoth_page_close: function() {
+    page.canvas.hidden = true;
+    document.getElementById('again').hidden = false;
+    page.observed.ended = true;
+  },
+
+  kelmoth_page_tell: function(text) {
+    const line = UTF8ToString(text);
+    page.observed.said.push(line);
+    const said = document.getElementById('said');
+    said.textContent = line;
+    said.hidden = false;
+  },
+
+  kelmoth_page_put: function(rgba, x, y, width, height) {
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    page.context.putImageData(new ImageData(pixels, width, height), x, y);
+    page.record(page.observed.frames, performance.now());
+  },
+
+  kelmoth_page_draw_caption: function(caption, font, points, colour, width, height) {
+    const parts = UTF8ToString(font).split(':');
+    // Points at the page's 96 dots an inch, as CSS counts them.
+    const css = (parts.includes('bold') ? 'bold ' : '') + points + 'pt "' + parts[0] + '", sans-serif';
+    const text = UTF8ToString(caption);
+    const drawn = document.createElement('canvas');
+    let context = drawn.getContext('2d', {willReadFrequently: true});
+    context.font = css;
+    const metrics = context.measureText(text);
+    const ascent = Math.ceil(metrics.fontBoundingBoxAscent);
+    drawn.width = Math.max(1, Math.ceil(metrics.width));
+    drawn.height = Math.max(1, ascent + Math.ceil(metrics.fontBoundingBoxDescent));
+    context = drawn.getContext('2d', {willReadFrequently: true});  // a resize clears its state
+    context.font = css;
+    context.fillStyle = 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
+    context.textBaseline = 'alphabetic';
+    context.fillText(text, 0, ascent);
+    page.caption = drawn;
+    HEAP32[width >> 2] = drawn.width;
+    HEAP32[height >> 2] = drawn.height;
+    return 1;
+  },
+
+  kelmoth_page_read_caption: function(rgba) {
+    const drawn = page.caption;
+    const pixels = drawn.getContext('2d').getImageData(0, 0, drawn.width, drawn.height).data;
+    HEAPU8.set(pixels, rgba);
+    page.caption = null;
+  },
+
+  kelmoth_page_make_pointer: function(rgba, width, height, hotX, hotY, pixelRatio) {
+    const drawn = document.createElement('canvas');
+    drawn.width = width;
+    drawn.height = height;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice();
+    drawn.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    const url = 'url(' + drawn.toDataURL('image/png') + ')';
+    // A picture drawn for more device pixels than CSS pixels says so, and
+    // its hot spot is counted in CSS pixels.
+    const picture = pixelRatio === 1 ? url : 'image-set(' + url + ' ' + pixelRatio + 'x)';
+    const number = page.nextPointer++;
+    page.pointers.set(number, picture + ' ' + Math.round(hotX / pixelRatio) + ' ' +
+                      Math.round(hotY / pixelRatio) + ', default');
+    return number;
+  },
+
+  kelmoth_page_set_pointer: function(number) {
+    const cursor = page.pointers.get(number) || 'default';
+    page.canvas.style.cursor = cursor;
+    page.observed.pointer = cursor;
+  },
+
+  kelmoth_page_drop_pointer: function(number) {
+    page.pointers.delete(number);
+  },
+
+  kelmoth_page_play: function(samples, frames, channels, rate) {
+    if (!window.AudioContext) return;
+    // The first cue follows a click, so the browser lets the page sound.
+    if (!page.audio) page.audio = new AudioContext();
+    if (page.audio.state === 'suspended') page.audio.resume();
+    if (page.playing) page.playing.stop();
+    const sound = page.audio.createBuffer(channels, frames, rate);
+    for (let c = 0; c < channels; ++c) {
+      const out = sound.getChannelData(c);
+      for (let f = 0, at = (samples >> 1) + c; f < frames; ++f, at += channels) out[f] = HEAP16[at] / 32768;
+    }
+    const source = page.audio.createBufferSource();
+    source.buffer = sound;
+    source.connect(page.audio.destination);
+    source.start();
+    page.playing = source;
+    page.record(page.observed.cues, {at: performance.now(), seconds: sound.duration, channels: channels,
+                                     rate: rate, audio: page.audio.state});
+  },
+
+  kelmoth_page_wake_after: function(milliseconds) {
+    clearTimeout(page.wakeUp);
+    page.wakeUp = milliseconds < 0 ? 0 : setTimeout(function() {
+      page.wakeUp = 0;
+      _kelmoth_turn();
+    }, milliseconds);
+  },
+});
