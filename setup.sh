@@ -31,6 +31,14 @@ KELMOTH_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 icoutils libgtest-dev
 )
 
+# Building the web page (WebAssembly through Debian's emscripten, whose
+# system libraries come built; its link step runs node) and testing it in
+# headless Chromium driven by Selenium.
+KELMOTH_WEB_PACKAGES=(
+  emscripten nodejs
+  chromium chromium-driver python3-selenium
+)
+
 # Testing it as well: the asset generator's JPEG library, GoogleTest, clang
 # for the fuzzers and sanitizers, a virtual X display (and Xephyr, whose
 # screen xrandr can resize), the window managers and the panel the desktop
@@ -38,7 +46,8 @@ KELMOTH_WINDOWS_PACKAGES=(
 # launcher (so a start without a bus is tested as users meet it), a sound
 # server with its recorder, Python with its X bindings and numpy (which
 # reads screenshots) for the end-to-end tests, the tools that check the Debian package (lintian, the desktop
-# entry's and the software centres' validators, man), and the Windows build.
+# entry's and the software centres' validators, man), the Windows build and
+# the web page.
 KELMOTH_TEST_PACKAGES=(
   "${KELMOTH_PACKAGE_PACKAGES[@]}"
   libjpeg62-turbo-dev
@@ -48,6 +57,7 @@ KELMOTH_TEST_PACKAGES=(
   pulseaudio pulseaudio-utils python3 python3-xlib python3-numpy python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
   "${KELMOTH_WINDOWS_PACKAGES[@]}"
+  "${KELMOTH_WEB_PACKAGES[@]}"
 )
 
 # Installs every package of the named list that is not installed yet.

@@ -3,8 +3,9 @@
 # the unit tests and the end-to-end tests of the real program under a
 # virtual X display in an AddressSanitizer and UndefinedBehaviorSanitizer
 # build; the end-to-end tests again and the package check in the ordinary
-# build; then the Windows program, cross-built with mingw-w64, its unit tests
-# under Wine, a check of its resources and its end-to-end tests.
+# build; the web page, built with emscripten, in headless Chromium; then the
+# Windows program, cross-built with mingw-w64, its unit tests under Wine, a
+# check of its resources and its end-to-end tests.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing KELMOTH_TEST_PACKAGES
@@ -30,6 +31,13 @@ kelmoth_build "$KELMOTH_ROOT/build" RelWithDebInfo -DKELMOTH_BENCH=ON -DBUILD_TE
   cd "$KELMOTH_ROOT/build"
   ctest --output-on-failure -j"$(nproc)"
 )
+
+echo "== web build"
+kelmoth_build "$KELMOTH_ROOT/build-web" Release -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$KELMOTH_ROOT/cmake/emscripten.cmake"
+echo "== the page's files: $(du -cb "$KELMOTH_ROOT"/build-web/{index.html,kelmoth.js,kelmoth.wasm} | tail -1 | cut -f1) bytes"
+KELMOTH_WEB_DIR="$KELMOTH_ROOT/build-web" KELMOTH_BINARY="$KELMOTH_ROOT/build/kelmoth" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$KELMOTH_ROOT/tests/web"
 
 echo "== Windows build"
 started=$SECONDS

@@ -36,10 +36,20 @@ mergeInto(LibraryManager.library, {
     document.body.addEventListener('dblclick', function(event) {
       if (event.target === document.body) page.toggleFullScreen();
     });
-    window.addEventListener('resize', function() {
+    // A new size, or new device pixels (a zoom, another monitor), which
+    // change no size when the CSS pixels stay.
+    const screenChanged = function() {
       _kelmoth_input(page.input.screenChanged, 0, 0, 0, 0);
       page.turnSoon();
-    });
+    };
+    window.addEventListener('resize', screenChanged);
+    const watchPixelRatio = function() {
+      window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function() {
+        screenChanged();
+        watchPixelRatio();
+      }, {once: true});
+    };
+    watchPixelRatio();
   },
   kelmoth_page_size: function(width, height, pixelRatio) {
     const ratio = window.devicePixelRatio || 1;

@@ -2,6 +2,8 @@
 
 #include "tools/assetgen/byte_writer.h"
 
+#include "program/wave_samples.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -122,12 +124,6 @@ void put_block(ByteWriter& out, const StereoPcm& pcm, std::size_t first, std::si
     for (std::size_t i = 0; i < l.nibbles.size(); ++i) out.u8(static_cast<std::uint32_t>(l.nibbles[i] << 4U | r.nibbles[i]));
 }
 
-std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8U | b[at + 2] << 16U | b[at + 3] << 24U);
-}
-std::int16_t read_i16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int16_t>(b[at] | b[at + 1] << 8U);
-}
 
 }  // namespace
 
@@ -154,22 +150,11 @@ std::vector<std::uint8_t> ms_adpcm_wave_file(const StereoPcm& pcm, std::span<con
 }
 
 StereoPcm decode_ms_adpcm_wave(std::span<const std::uint8_t> file) {
-    const std::size_t data_at = 12 + 8 + kFmtChunkSize + 8;
-    const std::size_t data_size = read_u32(file, data_at - 4);
+    const WaveSamples wave = wave_samples(file.data(), file.size());  // the web page's decoder
     StereoPcm pcm;
-    for (std::size_t block = 0; block + kAdpcmBlockHeader <= data_size; block += kAdpcmBlockAlign) {
-        const std::span<const std::uint8_t> b =
-            file.subspan(data_at + block, std::min<std::size_t>(kAdpcmBlockAlign, data_size - block));
-        std::array<ChannelState, 2> ch;
-        for (std::size_t c = 0; c < 2; ++c) {
-            ch[c] = {b[c], read_i16(b, 2 + 2 * c), read_i16(b, 6 + 2 * c), read_i16(b, 10 + 2 * c)};
-        }
-        pcm.left.insert(pcm.left.end(), {static_cast<std::int16_t>(ch[0].sample2), static_cast<std::int16_t>(ch[0].sample1)});
-        pcm.right.insert(pcm.right.end(), {static_cast<std::int16_t>(ch[1].sample2), static_cast<std::int16_t>(ch[1].sample1)});
-        for (std::size_t i = kAdpcmBlockHeader; i < b.size(); ++i) {
-            pcm.left.push_back(static_cast<std::int16_t>(ch[0].apply(b[i] >> 4U)));
-            pcm.right.push_back(static_cast<std::int16_t>(ch[1].apply(b[i] & 0xFU)));
-        }
+    for (std::size_t i = 0; i + 1 < wave.samples.size(); i += 2) {
+        pcm.left.push_back(wave.samples[i]);
+        pcm.right.push_back(wave.samples[i + 1]);
     }
     return pcm;
 }
