@@ -74,9 +74,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kelmoth_page_close: function() {
-    page.canvas.hidden = true;
-    document.getElementById('again').hidden = false;
-    page.observed.ended = true;
+    page.close();
   },
 
   kelmoth_page_tell: function(text) {
@@ -173,7 +171,7 @@ mergeInto(LibraryManager.library, {
     clearTimeout(page.wakeUp);
     page.wakeUp = milliseconds < 0 ? 0 : setTimeout(function() {
       page.wakeUp = 0;
-      _kelmoth_turn();
+      page.turn();
     }, milliseconds);
   },
 });

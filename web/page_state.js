@@ -30,8 +30,26 @@ var page = {
     page.turnQueued = true;
     queueMicrotask(function() {
       page.turnQueued = false;
-      _kelmoth_turn();
+      page.turn();
     });
+  },
+  // A turn of the program. One that fails has said why on the page: what
+  // is left is the way to start again.
+  turn: function() {
+    if (page.observed.ended) return;
+    try {
+      _kelmoth_turn();
+    } catch (error) {
+      page.close();
+      throw error;
+    }
+  },
+  // The scene gone for good, and the one way to start again.
+  close: function() {
+    clearTimeout(page.wakeUp);
+    page.canvas.hidden = true;
+    document.getElementById('again').hidden = false;
+    page.observed.ended = true;
   },
   shiftKeys: function(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);

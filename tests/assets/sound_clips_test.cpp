@@ -1,8 +1,11 @@
 // The two sound clips: every RIFF field the player reads, their length once
 // decoded by SDL's WAVE loader, and how they sound (loudness over time,
-// frequency range, stereo).
+// frequency range, stereo), and the web page's decoding of them.
 #include "tests/assets/decoded_clip.h"
 #include "tests/assets/dib_reader.h"
+
+#include "program/riff_form.h"
+#include "program/wave_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,25 @@ TEST(EndSound, IsALoudLowBurstInTrueStereo) {
     EXPECT_LT(correlation(clip->left, clip->right), 0.9) << "channels differ in detail";
     EXPECT_GT(band_share(power_spectrum(clip->left), 0, 500), 0.95);
     EXPECT_GT(band_share(power_spectrum(clip->right), 0, 500), 0.95);
+}
+
+// The web page, whose browser decodes no ADPCM, plays the samples the Linux
+// program plays, frame for frame.
+TEST(SoundClips, TheWebPagesDecoderGivesTheSamplesSdlGives) {
+    for (const int id : {101, 102}) {
+        const Resource* found = find_resource(ResourceType::Custom, static_cast<std::uint16_t>(id));
+        const Bytes form = found->bytes.first(riff_form_size(found->bytes.data(), found->bytes.size()));
+        const WaveSamples wave = wave_samples(form.data(), form.size());
+        const auto played = decode_clip(form);
+        ASSERT_TRUE(played) << "clip " << id;
+        EXPECT_EQ(wave.channels, 2) << "clip " << id;
+        EXPECT_EQ(wave.rate, played->spec.freq) << "clip " << id;
+        ASSERT_EQ(wave.samples.size(), played->frames() * 2) << "clip " << id;
+        std::size_t differ = 0;
+        for (std::size_t f = 0; f < played->frames(); ++f)
+            differ += (wave.samples[2 * f] != played->left[f]) + (wave.samples[2 * f + 1] != played->right[f]);
+        EXPECT_EQ(differ, 0u) << "clip " << id << ": samples unlike SDL's";
+    }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "assets/resources.h"
 #include "program/riff_form.h"
-#include "tests/assets/decoded_clip.h"
 
 namespace kelmoth {
 namespace {
@@ -51,24 +50,6 @@ std::vector<std::uint8_t> pcm_form(int channels, int bits, const std::vector<std
     const unsigned length = static_cast<unsigned>(form.size() - 8);
     std::memcpy(form.data() + 4, &length, 4);
     return form;
-}
-
-// The program's own clips, Microsoft ADPCM in stereo, give the samples the
-// Linux program plays (SDL's decoder), frame for frame.
-TEST(WaveSamples, TheClipsDecodeAsTheLinuxProgramPlaysThem) {
-    for (const int id : {101, 102}) {
-        const std::vector<std::uint8_t> form = clip(id);
-        const WaveSamples wave = wave_samples(form.data(), form.size());
-        const auto played = assets::testing::decode_clip(form);
-        ASSERT_TRUE(played) << "clip " << id;
-        EXPECT_EQ(wave.channels, 2) << "clip " << id;
-        EXPECT_EQ(wave.rate, played->spec.freq) << "clip " << id;
-        ASSERT_EQ(wave.samples.size(), played->frames() * 2) << "clip " << id;
-        std::size_t differ = 0;
-        for (std::size_t f = 0; f < played->frames(); ++f)
-            differ += (wave.samples[2 * f] != played->left[f]) + (wave.samples[2 * f + 1] != played->right[f]);
-        EXPECT_EQ(differ, 0u) << "clip " << id << ": samples unlike SDL's";
-    }
 }
 
 TEST(WaveSamples, PcmOfEightAndSixteenBits) {
