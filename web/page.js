@@ -61,8 +61,9 @@ mergeInto(LibraryManager.library, {
   kelmoth_page_place_scene: function(x, y, width, height) {
     const ratio = window.devicePixelRatio || 1;
     const canvas = page.canvas;
-    canvas.width = width;
-    canvas.height = height;
+    // A canvas given a size, even its own, loses its pixels.
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
     canvas.style.left = (x / ratio) + 'px';
     canvas.style.top = (y / ratio) + 'px';
     canvas.style.width = (width / ratio) + 'px';
