@@ -11,7 +11,7 @@ set_target_properties(kelmoth PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${C
 # window asks for it.
 target_link_options(kelmoth PRIVATE
   -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB
-  -sEXPORTED_FUNCTIONS=_main,_kelmoth_turn,_kelmoth_input
+  -sEXPORTED_FUNCTIONS=_main,_kelmoth_turn,_kelmoth_input,_kelmoth_draw
   --pre-js ${KELMOTH_WEB_DIR}/page_state.js --js-library ${KELMOTH_WEB_DIR}/page.js)
 set_property(TARGET kelmoth APPEND PROPERTY LINK_DEPENDS ${KELMOTH_WEB_DIR}/page_state.js ${KELMOTH_WEB_DIR}/page.js)
 configure_file(${KELMOTH_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

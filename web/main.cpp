@@ -63,6 +63,11 @@ EMSCRIPTEN_KEEPALIVE void kelmoth_turn() {
     ask_for_next_turn();
 }
 
+// Draws what the turns since the browser's last frame changed.
+EMSCRIPTEN_KEEPALIVE void kelmoth_draw() {
+    if (program && !program->ended()) platform.draw_changes();
+}
+
 }  // extern "C"
 
 int main() {

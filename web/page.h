@@ -21,6 +21,8 @@ void kelmoth_page_show_scene();
 void kelmoth_page_close();
 // Writes `text` on the black page, where a user sees it.
 void kelmoth_page_tell(const char* text);
+// Calls kelmoth_draw before the browser shows its next frame.
+void kelmoth_page_draw_at_next_frame();
 // Draws width x height opaque pixels into the canvas at (x, y).
 void kelmoth_page_put(const std::uint8_t* rgba, int x, int y, int width, int height);
 // Draws `caption` in `font` (family[:bold]) of `points` in the 0xBBGGRR

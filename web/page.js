@@ -86,6 +86,10 @@ mergeInto(LibraryManager.library, {
     said.hidden = false;
   },
 
+  kelmoth_page_draw_at_next_frame: function() {
+    requestAnimationFrame(page.draw);
+  },
+
   kelmoth_page_put: function(rgba, x, y, width, height) {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     page.context.putImageData(new ImageData(pixels, width, height), x, y);

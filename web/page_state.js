@@ -44,6 +44,10 @@ var page = {
       throw error;
     }
   },
+  // The scene's changes drawn for the browser's next frame.
+  draw: function() {
+    if (!page.observed.ended) _kelmoth_draw();
+  },
   // The scene gone for good, and the one way to start again.
   close: function() {
     clearTimeout(page.wakeUp);

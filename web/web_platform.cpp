@@ -1,6 +1,7 @@
 #include "web/web_platform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "program/riff_form.h"
 #include "program/wave_samples.h"
@@ -77,11 +78,21 @@ void WebPlatform::enable_window(Window window, bool enabled) {
 void WebPlatform::close_windows() { kelmoth_page_close(); }
 
 void WebPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
-    const PixelRect shown = window_area(area, scale, scene_.width, scene_.height);
-    if (shown.empty()) return;
-    rgba_.resize(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4);
-    scale_pixels(frame, scale, shown, page_pixels(), rgba_.data(), static_cast<std::ptrdiff_t>(shown.width()) * 4);
-    kelmoth_page_put(rgba_.data(), shown.left, shown.top, shown.width(), shown.height());
+    if (changed_.empty()) kelmoth_page_draw_at_next_frame();
+    frame_ = frame;
+    scale_ = scale;
+    changed_.add(area);
+}
+
+void WebPlatform::draw_changes() {
+    const PixelRegion changed = std::exchange(changed_, {});
+    for (const PixelRect& area : changed.rects()) {
+        const PixelRect shown = window_area(area, scale_, scene_.width, scene_.height);
+        if (shown.empty()) continue;
+        rgba_.resize(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4);
+        scale_pixels(frame_, scale_, shown, page_pixels(), rgba_.data(), static_cast<std::ptrdiff_t>(shown.width()) * 4);
+        kelmoth_page_put(rgba_.data(), shown.left, shown.top, shown.width(), shown.height());
+    }
 }
 
 PixelImage WebPlatform::render_caption(const char* caption, const char* font, int points, Colour colour) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/platform.h"
+#include "scene/pixel_region.h"
 
 namespace kelmoth::web {
 
@@ -36,11 +37,18 @@ public:
 
     // The page's input, for the next turn.
     void queue(const InputEvent& event);
+    // Draws what changed since the browser last showed a frame: the scene
+    // as it is now, so the turns between two of its frames cost one drawing.
+    void draw_changes();
     // Whether input waits beyond what the last batch could take.
     bool input_waits() const { return !queued_.empty(); }
 
 private:
     ScreenBox scene_;
+    // The scene to draw at the browser's next frame, and where it changed.
+    PixelBuffer frame_;
+    double scale_ = 1;
+    PixelRegion changed_;
     bool scene_created_ = false;
     double pixel_ratio_ = 1;
     std::vector<std::uint8_t> rgba_;  // the pixels of the last frame, as the page takes them
