@@ -35,7 +35,7 @@ Measured measure(Display* display, double scale, kelmoth::PixelBuffer frame) {
         x11::XPresenter presenter(display, window);
         for (int round = 0; round < 40; ++round) {
             const auto start = Clock::now();
-            presenter.show(frame, PixelRect{0, 0, 800, 600}, scale, width, height);
+            presenter.show(frame, PixelRect{0, 0, 800, 600}, scale, {}, width, height);
             XSync(display, False);  // until the server has it on screen
             times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         }

@@ -19,8 +19,8 @@ public:
     FramePlatform() { keep_log = false; }
     // The scene as last shown, in the design's pixels.
     PixelImage shown{800, 600};
-    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override {
-        RecordingPlatform::show_pixels(frame, area, scale);
+    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) override {
+        RecordingPlatform::show_pixels(frame, area, scale, over);
         if (keep_frames)
             for (int y = area.top; y < area.bottom; ++y)
                 std::memcpy(&shown.pixels[static_cast<std::size_t>(y * 800 + area.left)],

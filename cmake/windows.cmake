@@ -50,6 +50,11 @@ function(kelmoth_add_resources target)
   target_include_directories(${target} PRIVATE ${KELMOTH_MOON_RESOURCE_DIR} ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# What runs once, at the start or the end (the command line's answers, the
+# program's words), is compiled for size: the .exe stays within its budget.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/program/command_line.cpp ${CMAKE_SOURCE_DIR}/core/program_words.cpp
+                            TARGET_DIRECTORY kelmoth_logic PROPERTIES COMPILE_OPTIONS -Os)
+
 # The Win32 platform: everything in win32/ but program start.
 file(GLOB KELMOTH_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/win32/*.cpp)
 # (The resource table's reader is built into the assets' library.)

@@ -21,6 +21,7 @@
 #include "input/input_event.h"
 #include "scene/pixel_image.h"
 #include "scene/pixel_rect.h"
+#include "scene/pixel_scaling.h"
 #include "scene/screen_fit.h"
 
 namespace kelmoth {
@@ -71,8 +72,9 @@ public:
     virtual void close_windows() = 0;
 
     // Shows the design pixels of `area` of `frame` in the scene window at
-    // `scale` (pixel_scaling's rule). Throws RaisedError if it cannot.
-    virtual void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) = 0;
+    // `scale`, with `over` laid on them (pixel_scaling's rule). Throws
+    // RaisedError if it cannot.
+    virtual void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) = 0;
     // The memory the window system reads the scene window's pixels from, as
     // 0xAARRGGBB pixels of the window's size, once nothing within `area` is
     // still being read from it: at scale 1 the program composes `area` there
@@ -82,8 +84,10 @@ public:
         (void)area;
         return {};
     }
-    // The label's caption in its font, as straight-alpha pixels.
-    virtual PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) = 0;
+    // The label's caption in its font at `points` times `scale` (the window's
+    // pixels per design pixel), as straight-alpha pixels.
+    virtual PixelImage render_caption(const char* caption, const char* font, int points, Colour colour,
+                                      double scale) = 0;
 
     // A pointer showing `picture` (straight alpha) with its hot spot at
     // (hot_x, hot_y). Throws RaisedError if the system refuses it.

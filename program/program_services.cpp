@@ -1,10 +1,13 @@
 #include "program/program_services.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "assets/resources.h"
 #include "scene/picture_files.h"
 #include "scene/pointer_images.h"
+#include "scene/raster.h"
 #include "core/program_words.h"
 #include "program/riff_form.h"
 #include "scene/scene_layout.h"
@@ -60,7 +63,10 @@ void ProgramServices::fit_to_screen() {
         layout::kForm2.maximized ? monitor_ : ScreenBox{monitor_.x, monitor_.y, layout::kForm2.width, layout::kForm2.height};
     platform_.place_windows(backdrop, scene_place());
     if (!scene_.created()) return;
-    if (rescaled) make_hand();
+    if (rescaled) {
+        make_hand();
+        make_window_caption();
+    }
     scene_.changed_all();
 }
 
@@ -85,8 +91,44 @@ void ProgramServices::create_form1() {
         .quit = decode_icon(assets::quit_picture(), "Image2"),
         .moon = decode_icon(assets::moon_picture(), "Image3"),
         .caption = platform_.render_caption(layout::kLabelCaption, layout::kLabelFont, layout::kLabelPoints,
-                                            layout::kLabelColour),
+                                            layout::kLabelColour, 1),
     });
+    make_window_caption();
+}
+
+void ProgramServices::make_window_caption() {
+    window_caption_ = {};
+    if (scale_ != 1) {
+        try {
+            // As large as the label's box at the scale, which is what shows
+            // again when the label hides: a font's text grows a little more
+            // or less than its size, so a caption too wide is drawn again a
+            // little smaller, and what still sticks out is cut.
+            const auto& label = scene_.control(Control::Label1);
+            const int width = scaled_length(static_cast<int>(std::ceil(label.width)), scale_);
+            const int height = scaled_length(static_cast<int>(std::ceil(label.height)), scale_);
+            double size = scale_;
+            PixelImage drawn;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                drawn = platform_.render_caption(layout::kLabelCaption, layout::kLabelFont, layout::kLabelPoints,
+                                                 layout::kLabelColour, size);
+                if (drawn.width <= width) break;
+                size *= static_cast<double>(width) / drawn.width;
+            }
+            window_caption_ = PixelImage(std::min(drawn.width, width), std::min(drawn.height, height));
+            copy_pixels(window_caption_.view(), 0, 0, window_caption_.width, window_caption_.height, drawn.view(), 0,
+                        0);
+        } catch (const RaisedError&) {
+            window_caption_ = {};  // the caption scaled with the scene, as drawn for it
+        }
+    }
+    scene_.set_caption_apart(!window_caption_.empty());
+}
+
+WindowPicture ProgramServices::caption_over() const {
+    const PixelRect box = scene_.caption_box();
+    if (!scene_.caption_apart() || box.empty()) return {};
+    return {window_caption_.view(), scaled_length(box.left, scale_), scaled_length(box.top, scale_)};
 }
 
 void ProgramServices::show_window(Window window) {
@@ -130,7 +172,7 @@ void ProgramServices::present() {
             const bool holds_scene = window.pixels && window.width >= frame_.width && window.height >= frame_.height;
             const PixelBuffer frame = holds_scene ? window : frame_.view();
             scene_.compose(frame, area);
-            platform_.show_pixels(frame, area, scale_);
+            platform_.show_pixels(frame, area, scale_, caption_over());
         }
     } catch (const RaisedError& error) {
         // A scene nobody can see must not look like a running program.

@@ -55,6 +55,10 @@ private:
     void create_form1();
     // The design's hand at the scale, shown at once where it shows.
     void make_hand();
+    // The caption drawn by the font at the scale, which the window lays on
+    // the scaled scene; none at scale 1, where the scene holds it.
+    void make_window_caption();
+    WindowPicture caption_over() const;
     ScreenBox scene_place() const;
 
     Platform& platform_;
@@ -66,6 +70,7 @@ private:
     double scale_ = 1;
 
     PixelImage frame_;  // the scene as last composed
+    PixelImage window_caption_;
 
     // Pointers: the design's hand, Form1's custom one, and the one shown
     // (nullptr: the arrow). The icon pointer last made is shared while any

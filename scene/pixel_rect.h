@@ -22,11 +22,13 @@ struct PixelRect {
         return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
                 std::max(bottom, other.bottom)};
     }
-    PixelRect clipped(int width, int height) const {
-        PixelRect inside{std::max(left, 0), std::max(top, 0), std::min(right, width),
-                         std::min(bottom, height)};
-        return inside.empty() ? PixelRect{} : inside;
+    // The pixels both hold.
+    PixelRect intersected(const PixelRect& other) const {
+        const PixelRect both{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                             std::min(bottom, other.bottom)};
+        return both.empty() ? PixelRect{} : both;
     }
+    PixelRect clipped(int width, int height) const { return intersected({0, 0, width, height}); }
 };
 
 // The pixels a disc of `radius` around (cx, cy) can touch, with a pixel to

@@ -1,5 +1,6 @@
 #include "scene/pixel_scaling.h"
 
+#include "scene/pixel_image.h"
 #include "scene/pixel_mix.h"
 
 #include <algorithm>
@@ -194,13 +195,40 @@ PixelRect window_area(const PixelRect& area, double scale, int window_width, int
         window_width, window_height);
 }
 
-void scale_pixels(PixelBuffer source, double scale, const PixelRect& area,
-                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
-    if (area.empty() || source.width <= 0 || source.height <= 0) return;
+namespace {
+
+// (Called twice below: kept out of line, one copy of the scalers.)
+[[gnu::noinline]] void scale_only(PixelBuffer source, double scale, const PixelRect& area,
+                                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     if (scale == std::floor(scale) && scale >= 1)
         scale_crisp(source, static_cast<int>(scale), area, converter, out, out_pitch);
     else
         scale_smooth(source, scale, area, converter, out, out_pitch);
+}
+
+}  // namespace
+
+void scale_pixels(PixelBuffer source, double scale, const PixelRect& area, const PixelConverter& converter,
+                  std::uint8_t* out, std::ptrdiff_t out_pitch, const WindowPicture& over) {
+    if (area.empty() || source.width <= 0 || source.height <= 0) return;
+    const PixelRect under = PixelRect{over.left, over.top, over.left + over.picture.width,
+                                      over.top + over.picture.height}.intersected(area);
+    if (!over.picture.pixels || under.empty()) {
+        scale_only(source, scale, area, converter, out, out_pitch);
+        return;
+    }
+    // The scene under the picture is scaled as 0xAARRGGBB, the picture laid
+    // on it, and only then converted; the rest straight into `out`.
+    scale_only(source, scale, area, converter, out, out_pitch);
+    PixelImage laid(under.width(), under.height());
+    scale_only(source, scale, under, PixelConverter::argb(), reinterpret_cast<std::uint8_t*>(laid.pixels.data()),
+               static_cast<std::ptrdiff_t>(laid.width) * 4);
+    blend_picture(laid.view(), over.left - under.left, over.top - under.top, over.picture, 0, 0, laid.width,
+                  laid.height);
+    const int bytes = converter.bytes_per_pixel();
+    for (int y = 0; y < laid.height; ++y)
+        converter.convert(&laid.pixels[static_cast<std::size_t>(y) * laid.width], laid.width,
+                          out + (under.top - area.top + y) * out_pitch + (under.left - area.left) * bytes);
 }
 
 }  // namespace kelmoth

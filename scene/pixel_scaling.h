@@ -54,10 +54,19 @@ private:
 // clipped to a window of window_width x window_height.
 PixelRect window_area(const PixelRect& area, double scale, int window_width, int window_height);
 
+// A picture drawn at the window's own resolution (straight alpha), laid over
+// the scaled scene with its top-left corner at window pixel (left, top):
+// text as sharp at any scale as the desktop's own.
+struct WindowPicture {
+    PixelBuffer picture;  // no pixels: none
+    int left = 0, top = 0;
+};
+
 // Writes the window pixels of `area` (as window_area gives) of `source`
-// shown at `scale`, converted, to `out`: rows `out_pitch` bytes apart, the
-// first pixel being the area's top-left one.
+// shown at `scale`, with `over` laid on them, converted, to `out`: rows
+// `out_pitch` bytes apart, the first pixel being the area's top-left one.
 void scale_pixels(PixelBuffer source, double scale, const PixelRect& area,
-                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch);
+                  const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch,
+                  const WindowPicture& over = {});
 
 }  // namespace kelmoth

@@ -133,10 +133,22 @@ void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
         const auto& state = control(design->control);
         const PixelImage* picture = picture_of(design->control);
         if (!state.visible || !picture || picture->empty()) continue;
+        if (caption_apart_ && design->control == Control::Label1) continue;
         blend_picture(frame, layout::to_pixel(state.left), layout::to_pixel(state.top),
                       picture->view(), clip.left, clip.top, clip.right,
                       clip.bottom);
     }
+}
+
+void Scene::set_caption_apart(bool apart) {
+    if (apart == caption_apart_) return;
+    caption_apart_ = apart;
+    if (const PixelRect box = caption_box(); !box.empty()) changed(box);
+}
+
+PixelRect Scene::caption_box() const {
+    const auto& label = control(Control::Label1);
+    return label.visible ? box_of(label) : PixelRect{};
 }
 
 PointerChoice Scene::pointer_choice(bool has_custom_picture) const {

@@ -71,6 +71,12 @@ public:
     // The canvas with the visible controls over it, within `area`, into
     // `frame` (as large as the canvas).
     void compose(PixelBuffer frame, const PixelRect& area) const;
+    // Whether compose leaves the label's caption out, the window laying it
+    // on at its own resolution.
+    void set_caption_apart(bool apart);
+    bool caption_apart() const { return caption_apart_; }
+    // The label's box in the design's pixels while it shows; else empty.
+    PixelRect caption_box() const;
 
     // The pointer is over Form1 at `point`, or has left it.
     void pointer_at(std::optional<ScenePoint> point) { pointer_ = point; }
@@ -99,6 +105,7 @@ private:
     // While `canvas_is_background_`, the canvas holds the background picture
     // everywhere outside `drawn_on_background_`.
     bool canvas_is_background_ = false;
+    bool caption_apart_ = false;
     PixelRegion drawn_on_background_;
     std::optional<ScenePoint> pointer_;
     PointerStyle pointer_style_ = layout::kForm1PointerStyle;

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
+
 namespace kelmoth::sdl {
 
 std::string font_file_for(const char* pattern) {
@@ -21,12 +23,14 @@ std::string font_file_for(const char* pattern) {
     return file;
 }
 
-Surface render_caption(const char* caption, const char* font_pattern, int points, Colour colour) {
+Surface render_caption(const char* caption, const char* font_pattern, int points, Colour colour, double scale) {
     const char* source = "Label1";
     const std::string file = font_file_for(font_pattern);
     if (file.empty()) throw RaisedError(errors::kOperationFailed, source, "No font is installed");
-    constexpr unsigned kScreenDpi = 96;
-    Font font(TTF_OpenFontDPI(file.c_str(), points, kScreenDpi, kScreenDpi));
+    // Points at 96 dots an inch in the design's pixels, as many more in the
+    // window's as the scale says.
+    const auto dpi = static_cast<unsigned>(std::lround(96 * scale));
+    Font font(TTF_OpenFontDPI(file.c_str(), points, dpi, dpi));
     if (!font) throw RaisedError(errors::kOperationFailed, source, TTF_GetError());
     const SDL_Color ink{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
                         static_cast<Uint8>((colour >> 16) & 0xFF), 0xFF};

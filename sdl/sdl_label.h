@@ -15,6 +15,6 @@ std::string font_file_for(const char* pattern);
 
 // The caption in that font at `points` (at 96 dpi), one line, never wrapped,
 // on a transparent background. Throws RaisedError if no font can be opened.
-Surface render_caption(const char* caption, const char* font_pattern, int points, Colour colour);
+Surface render_caption(const char* caption, const char* font_pattern, int points, Colour colour, double scale);
 
 }  // namespace kelmoth::sdl

@@ -151,16 +151,17 @@ void SdlPlatform::close_windows() {
     XFlush(display_);
 }
 
-void SdlPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
-    presenter_->show(frame, area, scale, scene_place_.width, scene_place_.height);
+void SdlPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) {
+    presenter_->show(frame, area, scale, over, scene_place_.width, scene_place_.height);
 }
 
 PixelBuffer SdlPlatform::window_memory(const PixelRect& area) {
     return presenter_->window_memory(area, scene_place_.width, scene_place_.height);
 }
 
-PixelImage SdlPlatform::render_caption(const char* caption, const char* font, int points, Colour colour) {
-    return image_of(sdl::render_caption(caption, font, points, colour));
+PixelImage SdlPlatform::render_caption(const char* caption, const char* font, int points, Colour colour,
+                                       double scale) {
+    return image_of(sdl::render_caption(caption, font, points, colour, scale));
 }
 
 PointerRef SdlPlatform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {

@@ -31,9 +31,10 @@ public:
     void show_window(Window window) override;
     void enable_window(Window window, bool enabled) override;
     void close_windows() override;
-    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
+    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) override;
     PixelBuffer window_memory(const PixelRect& area) override;
-    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
+    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour,
+                              double scale) override;
     PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
     void set_pointer(const NativePointer* pointer) override;
     bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;

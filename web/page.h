@@ -25,10 +25,10 @@ void kelmoth_page_tell(const char* text);
 void kelmoth_page_draw_at_next_frame();
 // Draws width x height opaque pixels into the canvas at (x, y).
 void kelmoth_page_put(const std::uint8_t* rgba, int x, int y, int width, int height);
-// Draws `caption` in `font` (family[:bold]) of `points` in the 0xBBGGRR
-// colour `colour` on a page of its own, transparent around the glyphs:
-// false if it cannot; else its size.
-bool kelmoth_page_draw_caption(const char* caption, const char* font, int points, std::uint32_t colour,
+// Draws `caption` in `font` (family[:bold]) of `points` (at 96 dots an inch
+// of the canvas's pixels) in the 0xBBGGRR colour `colour` on a page of its
+// own, transparent around the glyphs: false if it cannot; else its size.
+bool kelmoth_page_draw_caption(const char* caption, const char* font, double points, std::uint32_t colour,
                                int* width, int* height);
 // Copies the caption last drawn into `rgba` (straight alpha), as large as
 // its size says.

@@ -77,10 +77,11 @@ void WebPlatform::enable_window(Window window, bool enabled) {
 
 void WebPlatform::close_windows() { kelmoth_page_close(); }
 
-void WebPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+void WebPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) {
     if (changed_.empty()) kelmoth_page_draw_at_next_frame();
     frame_ = frame;
     scale_ = scale;
+    over_ = over;
     changed_.add(area);
 }
 
@@ -90,14 +91,16 @@ void WebPlatform::draw_changes() {
         const PixelRect shown = window_area(area, scale_, scene_.width, scene_.height);
         if (shown.empty()) continue;
         rgba_.resize(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4);
-        scale_pixels(frame_, scale_, shown, page_pixels(), rgba_.data(), static_cast<std::ptrdiff_t>(shown.width()) * 4);
+        scale_pixels(frame_, scale_, shown, page_pixels(), rgba_.data(), static_cast<std::ptrdiff_t>(shown.width()) * 4,
+                     over_);
         kelmoth_page_put(rgba_.data(), shown.left, shown.top, shown.width(), shown.height());
     }
 }
 
-PixelImage WebPlatform::render_caption(const char* caption, const char* font, int points, Colour colour) {
+PixelImage WebPlatform::render_caption(const char* caption, const char* font, int points, Colour colour,
+                                       double scale) {
     int width = 0, height = 0;
-    if (!kelmoth_page_draw_caption(caption, font, points, colour, &width, &height))
+    if (!kelmoth_page_draw_caption(caption, font, points * scale, colour, &width, &height))
         throw RaisedError(errors::kOperationFailed, "Label1", "No font is installed");
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     kelmoth_page_read_caption(rgba.data());

@@ -25,8 +25,9 @@ public:
     void show_window(Window window) override;
     void enable_window(Window window, bool enabled) override;
     void close_windows() override;
-    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale) override;
-    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour) override;
+    void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) override;
+    PixelImage render_caption(const char* caption, const char* font, int points, Colour colour,
+                              double scale) override;
     PointerRef make_pointer(const PixelImage& picture, int hot_x, int hot_y) override;
     void set_pointer(const NativePointer* pointer) override;
     bool play_clip(const std::uint8_t* riff_image, std::size_t size) override;
@@ -48,6 +49,7 @@ private:
     // The scene to draw at the browser's next frame, and where it changed.
     PixelBuffer frame_;
     double scale_ = 1;
+    WindowPicture over_;
     PixelRegion changed_;
     bool scene_created_ = false;
     double pixel_ratio_ = 1;

@@ -41,13 +41,14 @@ void ScreenPixels::resize(int width, int height) {
     height_ = height;
 }
 
-void ScreenPixels::show(HDC window, PixelBuffer frame, const PixelRect& area, double scale) {
+void ScreenPixels::show(HDC window, PixelBuffer frame, const PixelRect& area, double scale,
+                        const WindowPicture& over) {
     const PixelRect shown = window_area(area, scale, width_, height_);
     if (shown.empty() || !bits_) return;
     GdiFlush();  // GDI may still be reading the bits for an earlier copy
     const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(width_) * 4;
     scale_pixels(frame, scale, shown, PixelConverter::argb(),
-                 bits_ + shown.top * pitch + static_cast<std::ptrdiff_t>(shown.left) * 4, pitch);
+                 bits_ + shown.top * pitch + static_cast<std::ptrdiff_t>(shown.left) * 4, pitch, over);
     BitBlt(window, shown.left, shown.top, shown.width(), shown.height(), memory_, shown.left, shown.top,
            SRCCOPY);
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "scene/pixel_rect.h"
+#include "scene/pixel_scaling.h"
 #include "scene/raster.h"
 
 namespace kelmoth::win32 {
@@ -21,9 +22,10 @@ public:
     // A black bitmap of width x height window pixels; throws RaisedError if
     // Windows has none to give.
     void resize(int width, int height);
-    // Scales the design pixels of `area` of `frame` into the bitmap and
-    // copies the window pixels they cover to the window's device context.
-    void show(HDC window, PixelBuffer frame, const PixelRect& area, double scale);
+    // Scales the design pixels of `area` of `frame` into the bitmap, `over`
+    // laid on them, and copies the window pixels they cover to the window's
+    // device context.
+    void show(HDC window, PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over);
 
 private:
     void release();

@@ -226,16 +226,17 @@ void Win32Platform::close_windows() {
     windows_closed_ = true;
 }
 
-void Win32Platform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
-    if (!windows_closed_) screen_.show(form1_context_, frame, area, scale);
+void Win32Platform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) {
+    if (!windows_closed_) screen_.show(form1_context_, frame, area, scale, over);
 }
 
-PixelImage Win32Platform::render_caption(const char* caption, const char* font, int points, Colour colour) {
+PixelImage Win32Platform::render_caption(const char* caption, const char* font, int points, Colour colour,
+                                         double scale) {
     // The font is named as fontconfig names it, "Face:style"; GDI takes the
     // face (the caption is always bold).
     const std::string_view pattern(font);
     return win32::render_caption(caption, pattern.substr(0, pattern.find(':')), points,
-                                 static_cast<std::uint32_t>(colour));
+                                 static_cast<std::uint32_t>(colour), scale);
 }
 
 PointerRef Win32Platform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {

@@ -208,19 +208,19 @@ PixelBuffer XPresenter::window_memory(const PixelRect& area, int window_width, i
             shared_->bytes_per_line / 4};
 }
 
-void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, int window_width,
-                      int window_height) {
+void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over,
+                      int window_width, int window_height) {
     const PixelRect shown = window_area(area, scale, window_width, window_height);
     if (shown.empty()) return;
-    if (!share_memory(window_width, window_height)) return put_through_socket(frame, shown, scale);
+    if (!share_memory(window_width, window_height)) return put_through_socket(frame, shown, scale, over);
     if (converter_.bytes_per_pixel() == 4 && static_cast<long>(shown.width()) * shown.height() <= kSmallPut)
-        return put_small(frame, shown, scale);
+        return put_small(frame, shown, scale, over);
     if (frame.pixels != reinterpret_cast<std::uint32_t*>(shared_->data)) {  // composed elsewhere: copied in
         make_writable(shown);
         const int pitch = shared_->bytes_per_line;
         auto* out = reinterpret_cast<std::uint8_t*>(shared_->data) + static_cast<std::ptrdiff_t>(shown.top) * pitch +
                     shown.left * converter_.bytes_per_pixel();
-        scale_pixels(frame, scale, shown, converter_, out, pitch);
+        scale_pixels(frame, scale, shown, converter_, out, pitch, over);
     }
     // Through XCB: the loop's flush then sends it without Xlib's, which also reads.
     xcb_shm_put_image(XGetXCBConnection(display_), static_cast<xcb_drawable_t>(window_),
@@ -233,11 +233,11 @@ void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, in
     reading_.push_back({shown, frame_});  // sent with the loop's next flush, before it sleeps
 }
 
-void XPresenter::put_small(PixelBuffer frame, const PixelRect& shown, double scale) {
+void XPresenter::put_small(PixelBuffer frame, const PixelRect& shown, double scale, const WindowPicture& over) {
     // Rows of 4-byte pixels need no padding.
     const int pitch = shown.width() * 4;
     pixels_.resize(static_cast<std::size_t>(pitch) * shown.height());
-    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch);
+    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch, over);
     xcb_put_image(XGetXCBConnection(display_), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window_),
                   static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(shown.width()),
                   static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left),
@@ -245,10 +245,11 @@ void XPresenter::put_small(PixelBuffer frame, const PixelRect& shown, double sca
                   static_cast<std::uint32_t>(pixels_.size()), pixels_.data());
 }
 
-void XPresenter::put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale) {
+void XPresenter::put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale,
+                                    const WindowPicture& over) {
     const int pitch = shown.width() * converter_.bytes_per_pixel();
     pixels_.resize(static_cast<std::size_t>(pitch) * shown.height());
-    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch);
+    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch, over);
 
     XImage image{};
     image.width = shown.width();

@@ -34,9 +34,11 @@ public:
     XPresenter(const XPresenter&) = delete;
     XPresenter& operator=(const XPresenter&) = delete;
 
-    // Shows the design pixels of `area` of `frame` at `scale` in a window of
-    // window_width x window_height. Throws RaisedError if it cannot.
-    void show(PixelBuffer frame, const PixelRect& area, double scale, int window_width, int window_height);
+    // Shows the design pixels of `area` of `frame` at `scale`, with `over`
+    // laid on them, in a window of window_width x window_height. Throws
+    // RaisedError if it cannot.
+    void show(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over, int window_width,
+              int window_height);
 
     // The shared image itself, as the design's pixels at scale 1, once the
     // server reads nothing of an earlier frame within `area`: the scene is
@@ -60,9 +62,9 @@ private:
     void wait_for_puts();
     // Waits until the server reads nothing of an earlier frame in `shown`.
     void make_writable(const PixelRect& shown);
-    void put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale);
+    void put_through_socket(PixelBuffer frame, const PixelRect& shown, double scale, const WindowPicture& over);
     // An area of at most kSmallPut pixels, through the socket by XCB.
-    void put_small(PixelBuffer frame, const PixelRect& shown, double scale);
+    void put_small(PixelBuffer frame, const PixelRect& shown, double scale, const WindowPicture& over);
 
     // About where one more message from the server costs more than sending
     // the pixels along (a 64 x 64 area: 16 KiB).

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "input/event_dispatch.h"
 #include "program/run_program.h"
 #include "core/program_words.h"
+#include "scene/scene_layout.h"
 #include "tests/support/recording_platform.h"
 
 namespace kelmoth {
@@ -143,6 +145,82 @@ TEST_F(Services, AScreenChangeRefitsAndRemakesTheHandOnlyWhenTheScaleChanges) {
     EXPECT_EQ(platform.calls("set_pointer").back(), "set_pointer 64x64 at 10,0");
     EXPECT_EQ(platform.pointers_alive(), 1) << "the old hand is gone";
     EXPECT_EQ(platform.shown_pointers_destroyed(), 0) << "the old hand went only after the new one showed";
+}
+
+// Off scale 1 the prompt is drawn by the font at the scale and laid on the
+// scaled scene by the window, not scaled with the scene (which then leaves
+// it out); hidden, it is laid on nothing.
+TEST(RunProgram, OffScaleOneThePromptIsDrawnAtTheScaleAndLaidOnTheScaledScene) {
+    // The frame's pixel inside the label's box at each show that covers it.
+    struct Platform : RecordingPlatform {
+        std::vector<std::uint32_t> under_label;
+        void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) override {
+            RecordingPlatform::show_pixels(frame, area, scale, over);
+            if (area.left <= 400 && 400 < area.right && area.top <= 270 && 270 < area.bottom)
+                under_label.push_back(frame.pixels[270 * frame.pitch + 400]);
+        }
+    };
+    const std::uint32_t caption = 0xFF000000U | layout::kLabelColour;  // the recording platform's caption
+    const struct {
+        double scale;
+        std::vector<std::string> rendered;
+        const char* shown;
+        std::uint32_t in_frame;
+    } cases[] = {
+        {1, {"render_caption Clicca la luna"}, "show_pixels 0,0 800x600 at 1.000000", caption},
+        {1.5, {"render_caption Clicca la luna", "render_caption Clicca la luna at 1.500000"},
+         "show_pixels 0,0 800x600 at 1.500000, under 167x27 at 521,392", 0xFF000000U},
+        {2, {"render_caption Clicca la luna", "render_caption Clicca la luna at 2.000000"},
+         "show_pixels 0,0 800x600 at 2.000000, under 222x36 at 694,522", 0xFF000000U},
+    };
+    for (const auto& c : cases) {
+        Platform platform;
+        platform.facts = {.monitor = {0, 0, 2560, 1440}, .desktop_scale = 1};
+        ProgramServices services(platform, c.scale);
+        services.start();
+        services.show_window(Window::Form1);
+        services.present();
+        EXPECT_EQ(platform.calls("render_caption"), c.rendered) << c.scale;
+        ASSERT_FALSE(platform.calls("show_pixels").empty());
+        EXPECT_EQ(platform.calls("show_pixels").front(), c.shown);
+        ASSERT_FALSE(platform.under_label.empty());
+        EXPECT_EQ(platform.under_label.front(), c.in_frame) << c.scale << ": the frame under the label";
+
+        platform.log.clear();
+        services.set_visible(Control::Label1, false);
+        services.present();
+        for (const std::string& shown : platform.calls("show_pixels"))
+            EXPECT_EQ(shown.find(", under"), std::string::npos) << "a hidden prompt is laid on nothing: " << shown;
+        EXPECT_FALSE(platform.calls("show_pixels").empty()) << "where the prompt was shows again";
+    }
+}
+
+// A font whose text grows more than its size: the caption is drawn again a
+// little smaller until it fits the label's box at the scale, whole.
+TEST(RunProgram, APromptTooWideAtTheScaleIsDrawnAgainSmallerToFitTheLabel) {
+    struct Platform : RecordingPlatform {
+        std::vector<int> widths;
+        PixelImage render_caption(const char* caption, const char* font, int points, Colour colour,
+                                  double scale) override {
+            RecordingPlatform::render_caption(caption, font, points, colour, scale);
+            widths.push_back(scale == 1 ? 111 : static_cast<int>(std::ceil(111 * scale * 1.03)));
+            return PixelImage(widths.back(), 18, 0xFF00FF00);
+        }
+        void show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) override {
+            RecordingPlatform::show_pixels(frame, area, scale, over);
+            if (over.picture.pixels) laid_width = over.picture.width;
+        }
+        int laid_width = 0;
+    } platform;
+    platform.facts = {.monitor = {0, 0, 2560, 1440}, .desktop_scale = 1};
+    ProgramServices services(platform, 2.0);
+    services.start();
+    services.show_window(Window::Form1);
+    services.present();
+    ASSERT_GE(platform.widths.size(), 3U) << "at 1, at 2, and again smaller";
+    EXPECT_EQ(platform.widths[1], 229);
+    EXPECT_LE(platform.widths.back(), 222) << "the label's box at 2";
+    EXPECT_EQ(platform.laid_width, platform.widths.back()) << "laid on whole";
 }
 
 TEST_F(Services, IconPointersShareOneNativePointerPerIconAndScale) {

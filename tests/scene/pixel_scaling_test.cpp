@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/pixel_image.h"
+
 #include <cstring>
 #include <vector>
 
@@ -139,6 +141,36 @@ TEST(PixelScaling, AnyPartShowsExactlyAsInTheWhole) {
                           whole[static_cast<std::size_t>(y * width + x)])
                     << "scale " << scale << " at " << x << ", " << y;
     }
+}
+
+// A picture at the window's resolution lies on the scaled scene wherever the
+// shown area meets it, as blend_picture lays it, and changes nothing else,
+// whatever the window's pixel layout and however the area cuts it.
+TEST(PixelScaling, AWindowPictureLiesOnTheScaledSceneWhereTheAreaMeetsIt) {
+    Picture source = patterned(40, 30);
+    // Opaque, half and clear pixels of a 9 x 7 picture.
+    PixelImage over(9, 7);
+    for (int i = 0; i < 63; ++i)
+        over.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>((i % 3) * 0x7F) << 24 | 0x20C040;
+    const PixelConverter layouts[] = {PixelConverter::argb(), PixelConverter::true_colour(2, 0xF800, 0x07E0, 0x001F)};
+    for (double scale : {1.5, 2.0, 0.8})
+        for (const PixelConverter& converter : layouts)
+            for (const PixelRect area : {PixelRect{0, 0, 24, 24}, PixelRect{13, 11, 30, 16}}) {
+                const WindowPicture laid{over.view(), 10, 8};
+                const int bytes = converter.bytes_per_pixel();
+                std::vector<std::uint8_t> out(static_cast<std::size_t>(area.width() * area.height() * bytes));
+                scale_pixels(source.view(), scale, area, converter, out.data(), area.width() * bytes, laid);
+                // Expected: the scaled scene with the picture blended on, then converted.
+                PixelImage expected(area.width(), area.height());
+                scale_pixels(source.view(), scale, area, PixelConverter::argb(),
+                             reinterpret_cast<std::uint8_t*>(expected.pixels.data()), area.width() * 4);
+                blend_picture(expected.view(), laid.left - area.left, laid.top - area.top, over.view(), 0, 0,
+                              area.width(), area.height());
+                std::vector<std::uint8_t> wanted(out.size());
+                converter.convert(expected.pixels.data(), static_cast<int>(expected.pixels.size()), wanted.data());
+                ASSERT_EQ(out, wanted) << "scale " << scale << ", " << bytes << " bytes a pixel, area at "
+                                       << area.left << "," << area.top;
+            }
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(XInput, WhatTheFrameAskedReachesTheServerBeforeTheWaitEnds) {
     std::vector<std::uint32_t> red(800 * 600, 0xFFFF0000u);
     // The pixels first: XCB's request makes Xlib send what it holds, so only
     // what Xlib is asked afterwards tells whether it gets its own flush.
-    platform_->show_pixels({red.data(), 800, 600, 800}, {0, 0, 800, 600}, 0.4);
+    platform_->show_pixels({red.data(), 800, 600, 800}, {0, 0, 800, 600}, 0.4, {});
     platform_->place_windows({0, 0, 640, 480}, {40, 30, 320, 240});
     Clock::time_point moved{}, painted{};
     std::thread watcher([&] {

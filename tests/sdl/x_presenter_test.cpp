@@ -48,11 +48,11 @@ public:
     bool show(SdlPlatform& platform, const PixelRect& area) {
         const PixelBuffer window = showing_.scale == 1 ? platform.window_memory(area) : PixelBuffer{};
         if (!window.pixels) {
-            platform.show_pixels(frame(), area, showing_.scale);
+            platform.show_pixels(frame(), area, showing_.scale, {});
             return false;
         }
         copy_pixels(window, area.left, area.top, area.width(), area.height(), frame(), area.left, area.top);
-        platform.show_pixels(window, area, 1);
+        platform.show_pixels(window, area, 1, {});
         return true;
     }
 

@@ -60,7 +60,7 @@ void RecordingPlatform::close_windows() { call("close_windows"); }
 
 PixelBuffer RecordingPlatform::window_memory(const PixelRect&) { return window ? window->view() : PixelBuffer{}; }
 
-void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale) {
+void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) {
     if (window && frame.pixels == window->pixels.data()) ++shown_from_window;
     if (!keep_log) return call("show_pixels");
     // FNV-1a over the area's pixels, row by row.
@@ -72,14 +72,22 @@ void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, do
         }
     char pixels[32];
     std::snprintf(pixels, sizeof pixels, ", pixels %08x", hash);
-    call("show_pixels " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
-             std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at " + std::to_string(scale),
-         pixels);
+    std::string shown = "show_pixels " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
+                        std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at " +
+                        std::to_string(scale);
+    if (over.picture.pixels)
+        shown += ", under " + std::to_string(over.picture.width) + "x" + std::to_string(over.picture.height) + " at " +
+                 std::to_string(over.left) + "," + std::to_string(over.top);
+    call(shown, pixels);
 }
 
-PixelImage RecordingPlatform::render_caption(const char* caption, const char*, int, Colour colour) {
-    call(std::string("render_caption ") + caption);
-    return PixelImage(111, 18, 0xFF000000U | static_cast<std::uint32_t>(colour));
+PixelImage RecordingPlatform::render_caption(const char* caption, const char*, int, Colour colour, double scale) {
+    if (scale == 1) {
+        call(std::string("render_caption ") + caption);
+        return PixelImage(111, 18, 0xFF000000U | static_cast<std::uint32_t>(colour));
+    }
+    call(std::string("render_caption ") + caption + " at " + std::to_string(scale));
+    return PixelImage(scaled_length(111, scale), scaled_length(18, scale), 0xFF000000U | static_cast<std::uint32_t>(colour));
 }
 
 PointerRef RecordingPlatform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {
