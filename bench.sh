@@ -3,7 +3,7 @@
 # frame against a plain memory copy, of a scaled present against an unscaled
 # one, of a frame and an idle tick against an earlier build, and the real
 # program measured under a virtual display (CPU, memory, start-up, frame rate
-# and timing).
+# and timing), and the web page's cost in Chromium.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 kelmoth_install_missing KELMOTH_TEST_PACKAGES
@@ -26,3 +26,12 @@ else
 fi
 echo "== idle after a run, with and without a real sound server"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/sound_idle_bench.py"
+if command -v emcc >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null &&
+  [ -f "${KELMOTH_PEER:-/work/shared/peer}/measure.py" ]; then
+  echo "== the web page in Chromium against a blank page and cursor-effects"
+  kelmoth_build "$KELMOTH_ROOT/build-web" Release -DCMAKE_TOOLCHAIN_FILE="$KELMOTH_ROOT/cmake/emscripten.cmake" \
+    -DBUILD_TESTING=OFF
+  /usr/bin/python3 "$KELMOTH_ROOT/bench/web_cost.py"
+else
+  echo "== no emscripten, Chromium, node or cursor-effects harness (\$KELMOTH_PEER): the web figures are left out"
+fi
