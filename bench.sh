@@ -27,7 +27,7 @@ fi
 echo "== idle after a run, with and without a real sound server"
 KELMOTH_BINARY="$KELMOTH_ROOT/build-release/kelmoth" /usr/bin/python3 "$KELMOTH_ROOT/bench/sound_idle_bench.py"
 if command -v emcc >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null &&
-  [ -f "${KELMOTH_PEER:-/work/shared/peer}/measure.py" ]; then
+  [ -f "${KELMOTH_PEER:-$KELMOTH_ROOT/../shared/peer}/measure.py" ]; then
   echo "== the web page in Chromium against a blank page and cursor-effects"
   kelmoth_build "$KELMOTH_ROOT/build-web" Release -DCMAKE_TOOLCHAIN_FILE="$KELMOTH_ROOT/cmake/emscripten.cmake" \
     -DBUILD_TESTING=OFF

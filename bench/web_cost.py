@@ -4,7 +4,7 @@ rival, a comet chasing the pointer as the npm package cursor-effects draws it
 (rainbowCursor, 31 points).
 
 All three run in Debian's Chromium and are measured by the rival's own
-harness, /work/shared/peer/measure.py (copied with its folder to
+harness, ../shared/peer/measure.py beside this project (copied with its folder to
 build-bench-web/peer, where `npm ci` installs playwright-core and
 cursor-effects): a virtual X display, Chromium launched headful through
 playwright-core in an --app window whose page is 800x600, 2 s to settle, then
@@ -28,7 +28,7 @@ round to the next. Printed: a Markdown table of the medians, the ratios (the
 toy's CPU over the rival's while moving, goal at most 0.5; the toy's idle CPU
 above the blank page's in % of a core, goal within 0.5), then one JSON line.
 
-    /usr/bin/python3 bench/web_cost.py [--runs N] [--web build-web] [--peer /work/shared/peer]
+    /usr/bin/python3 bench/web_cost.py [--runs N] [--web build-web] [--peer ../shared/peer]
 
 Needs chromium, Xvfb, xdotool, xwininfo (x11-utils), node and npm, and the
 page built (cmake -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake).
@@ -206,8 +206,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=int(os.environ.get("RUNS", 3)), help="rounds (default 3)")
     ap.add_argument("--web", default=os.path.join(ROOT, "build-web"), help="the built page's folder")
-    ap.add_argument("--peer", default=os.environ.get("KELMOTH_PEER", "/work/shared/peer"),
-                    help="the rival's harness folder (default $KELMOTH_PEER or /work/shared/peer)")
+    ap.add_argument("--peer", default=os.environ.get("KELMOTH_PEER",
+                                                     os.path.join(os.path.dirname(ROOT), "shared", "peer")),
+                    help="the rival's harness folder (default $KELMOTH_PEER or ../shared/peer beside the project)")
     ap.add_argument("--scratch", default=os.path.join(ROOT, "build-bench-web"),
                     help="where the harness is copied and the JSON lines kept")
     ap.add_argument("--display", type=int, default=140, help="first X display number to try")

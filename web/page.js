@@ -156,7 +156,6 @@ mergeInto(LibraryManager.library, {
     if (!window.AudioContext) return;
     // The first cue follows a click, so the browser lets the page sound.
     if (!page.audio) page.audio = new AudioContext();
-    if (page.audio.state === 'suspended') page.audio.resume();
     if (page.playing) page.playing.stop();
     const sound = page.audio.createBuffer(channels, frames, rate);
     for (let c = 0; c < channels; ++c) {
@@ -166,10 +165,21 @@ mergeInto(LibraryManager.library, {
     const source = page.audio.createBufferSource();
     source.buffer = sound;
     source.connect(page.audio.destination);
+    // Between cues the audio device rests: a running context costs the
+    // browser's audio service all the time.
+    source.onended = function() {
+      if (page.playing !== source) return;
+      page.playing = null;
+      page.audio.suspend();
+    };
     source.start();
     page.playing = source;
-    page.record(page.observed.cues, {at: performance.now(), seconds: sound.duration, channels: channels,
-                                     rate: rate, audio: page.audio.state});
+    const cue = {at: performance.now(), seconds: sound.duration, channels: channels, rate: rate,
+                 audio: page.audio.state};
+    page.record(page.observed.cues, cue);
+    if (page.audio.state === 'suspended') {
+      page.audio.resume().then(function() { cue.audio = page.audio.state; }, function() {});
+    }
   },
 
   kelmoth_page_wake_after: function(milliseconds) {

@@ -145,6 +145,8 @@ def test_a_click_on_the_moon_starts_a_run_the_comet_follows_the_pointer_and_it_e
         f"a run of {(end - start) / 1000:.3f} s; {len(frames)} frames, gaps up to {gaps.max():.0f} ms")
     assert len(frames) > RUN_SECONDS * 30, f"the comet moved in {len(frames)} frames only"
     page.wait_until(lambda: not sky_shows(page), what="the idle scene after the run")
+    page.wait_until(lambda: page.driver.execute_script("return page.audio.state") == "suspended",
+                    what="the audio device resting once the end cue has sounded")
 
 
 def test_the_pointer_is_the_hand_over_the_quit_button_and_the_arrow_elsewhere(page):
