@@ -15,6 +15,9 @@ the X server's is counted apart.
 
 The targets:
   blank  a black page of nothing, from a temporary folder;
+  square a stand-in for the least any page that shows what the toy shows can
+         cost: a 33-pixel square moved in a canvas at every browser frame
+         while the pointer moves, 20 times a second while it is still;
   rival  the harness's peer-launch.mjs with its peer.html;
   toy    build-web/index.html, served over HTTP on 127.0.0.1, opened by
          bench/web_launch.mjs (modelled on peer-launch.mjs): through the
@@ -23,7 +26,7 @@ The targets:
          the comet chases the moving pointer; the seconds of the move phase
          spent in runs come from the page's cues (window.kelmoth.cues).
 
-Each round measures the three once, in an order that turns round from one
+Each round measures the four once, in an order that turns round from one
 round to the next. Printed: a Markdown table of the medians, the ratios (the
 toy's CPU over the rival's while moving, goal at most 0.5; the toy's idle CPU
 above the blank page's in % of a core, goal within 0.5), then one JSON line.
@@ -47,7 +50,25 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-TARGETS = ("blank", "rival", "toy")
+TARGETS = ("blank", "square", "rival", "toy")
+
+# The least a page that does what the toy shows can cost: a 33-pixel square
+# moved in an 800 x 600 canvas at every browser frame while the pointer
+# moves (the comet), and 20 times a second when it is still (the moon).
+SQUARE_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>square</title>
+<style>html, body { margin: 0; background: #000; overflow: hidden; } canvas { position: absolute; }</style>
+</head><body><canvas id="c" width="800" height="600"></canvas><script>
+const g = document.getElementById('c').getContext('2d', {alpha: false});
+let x = 10, moved = -1e9;
+const step = () => { g.fillStyle = '#000'; g.fillRect(x, 100, 33, 33); x = (x + 2) % 760;
+                     g.fillStyle = '#ff0'; g.fillRect(x, 100, 33, 33); };
+document.addEventListener('mousemove', () => { moved = performance.now(); });
+const frame = () => { if (performance.now() - moved < 100) step(); requestAnimationFrame(frame); };
+requestAnimationFrame(frame);
+setInterval(() => { if (performance.now() - moved >= 100) step(); }, 50);
+</script></body></html>
+"""
 
 BLANK_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>blank</title>
@@ -232,8 +253,11 @@ def main():
     try:
         with open(os.path.join(blank_dir, "blank.html"), "w") as f:
             f.write(BLANK_PAGE)
+        with open(os.path.join(blank_dir, "square.html"), "w") as f:
+            f.write(SQUARE_PAGE)
         commands = {
             "blank": ["node", "web_launch.mjs", "file://" + os.path.join(blank_dir, "blank.html")],
+            "square": ["node", "web_launch.mjs", "file://" + os.path.join(blank_dir, "square.html")],
             "rival": ["node", "peer-launch.mjs"],
             "toy": ["node", "web_launch.mjs", f"http://127.0.0.1:{server.port}/index.html",
                     "--chase", str(args.move_seconds), "--settle", "2"],
@@ -241,7 +265,7 @@ def main():
         stamp = time.strftime("%Y%m%d-%H%M%S")
         results = {t: [] for t in TARGETS}
         for run in range(args.runs):
-            order = TARGETS[run % 3:] + TARGETS[:run % 3]
+            order = TARGETS[run % len(TARGETS):] + TARGETS[:run % len(TARGETS)]
             for target in order:
                 log(f"round {run + 1}/{args.runs}: {target}")
                 rows = measure_once(args, peer, target, commands[target],
@@ -274,7 +298,8 @@ def main():
     print("| target | CPU s, move | CPU s, idle | idle, % of a core | Xvfb CPU s, move | Xvfb CPU s, idle "
           "| PSS end | processes | canvas puts/s, move / idle | move s in runs |")
     print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
-    names = {"blank": "blank page", "rival": "cursor-effects rainbowCursor (31 points)",
+    names = {"blank": "blank page", "square": "a square moved at every frame while moving, 20 a second idle",
+             "rival": "cursor-effects rainbowCursor (31 points)",
              "toy": "the toy's page (comet runs while moving)"}
     for t in TARGETS:
         v = s[t]
@@ -291,6 +316,10 @@ def main():
           f"{ok(move_ratio is not None and move_ratio <= 0.5)}; round by round "
           f"{', '.join(fmt(r) for r in round_ratios)})")
     print(f"- blank page / rival, CPU while moving: {fmt(floor)} (the browser's own share of the moves)")
+    square = s["square"]
+    print(f"- the square's page: {fmt(square['move_cpu_s'])} s while moving, "
+          f"{square['idle_core_pct'] - s['blank']['idle_core_pct']:+.2f}% of a core above the blank page idle "
+          f"(what any page that moves as the toy does costs the browser here)")
     print(f"- toy minus blank page, CPU while idle: **{idle_above:+.2f}% of a core** (goal within 0.5: "
           f"{ok(abs(idle_above) <= 0.5)})")
     print(f"- Xvfb while moving: blank {fmt(s['blank']['xvfb_move_cpu_s'])} s, rival "
