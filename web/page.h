@@ -33,11 +33,10 @@ bool kelmoth_page_draw_caption(const char* caption, const char* font, double poi
 // Copies the caption last drawn into `rgba` (straight alpha), as large as
 // its size says.
 void kelmoth_page_read_caption(std::uint8_t* rgba);
-// A pointer showing the width x height picture `rgba` (straight alpha)
-// with its hot spot at (hot_x, hot_y), drawn for `pixel_ratio` device
-// pixels per CSS pixel; its number, 0 if the browser refuses it.
-int kelmoth_page_make_pointer(const std::uint8_t* rgba, int width, int height, int hot_x, int hot_y,
-                              double pixel_ratio);
+// A pointer showing the width x height picture `rgba` (straight alpha, in
+// device pixels) with its hot spot at (hot_x, hot_y); its number, 0 if the
+// browser refuses it.
+int kelmoth_page_make_pointer(const std::uint8_t* rgba, int width, int height, int hot_x, int hot_y);
 // The scene's pointer from now on; 0: the page's arrow.
 void kelmoth_page_set_pointer(int pointer);
 // The pointer is no longer needed.

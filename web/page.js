@@ -41,6 +41,7 @@ mergeInto(LibraryManager.library, {
     const screenChanged = function() {
       _kelmoth_input(page.input.screenChanged, 0, 0, 0, 0);
       page.turnSoon();
+      page.showPointer();  // drawn for the device's pixels as they are now
     };
     window.addEventListener('resize', screenChanged);
     const watchPixelRatio = function() {
@@ -126,26 +127,20 @@ mergeInto(LibraryManager.library, {
     page.caption = null;
   },
 
-  kelmoth_page_make_pointer: function(rgba, width, height, hotX, hotY, pixelRatio) {
+  kelmoth_page_make_pointer: function(rgba, width, height, hotX, hotY) {
     const drawn = document.createElement('canvas');
     drawn.width = width;
     drawn.height = height;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice();
     drawn.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    const url = 'url(' + drawn.toDataURL('image/png') + ')';
-    // A picture drawn for more device pixels than CSS pixels says so, and
-    // its hot spot is counted in CSS pixels.
-    const picture = pixelRatio === 1 ? url : 'image-set(' + url + ' ' + pixelRatio + 'x)';
     const number = page.nextPointer++;
-    page.pointers.set(number, picture + ' ' + Math.round(hotX / pixelRatio) + ' ' +
-                      Math.round(hotY / pixelRatio) + ', default');
+    page.pointers.set(number, {url: 'url(' + drawn.toDataURL('image/png') + ')', hotX: hotX, hotY: hotY});
     return number;
   },
 
   kelmoth_page_set_pointer: function(number) {
-    const cursor = page.pointers.get(number) || 'default';
-    page.canvas.style.cursor = cursor;
-    page.observed.pointer = cursor;
+    page.pointer = number;
+    page.showPointer();
   },
 
   kelmoth_page_drop_pointer: function(number) {

@@ -6,8 +6,9 @@ var page = {
   canvas: null,
   context: null,
   caption: null,        // the canvas the last caption was drawn on
-  pointers: new Map(),  // number -> the CSS cursor it shows
+  pointers: new Map(),  // number -> its picture (a data URL) and hot spot, in device pixels
   nextPointer: 1,
+  pointer: 0,           // the one the scene shows; 0: the arrow
   audio: null,
   playing: null,
   wakeUp: 0,
@@ -47,6 +48,19 @@ var page = {
   // The scene's changes drawn for the browser's next frame.
   draw: function() {
     if (!page.observed.ended) _kelmoth_draw();
+  },
+  // The scene's pointer as a CSS cursor: its picture is in device pixels,
+  // as many to a CSS pixel as the device has now, its hot spot in CSS pixels.
+  showPointer: function() {
+    const shown = page.pointers.get(page.pointer);
+    let cursor = 'default';
+    if (shown) {
+      const ratio = window.devicePixelRatio || 1;
+      const picture = ratio === 1 ? shown.url : 'image-set(' + shown.url + ' ' + ratio + 'x)';
+      cursor = picture + ' ' + Math.round(shown.hotX / ratio) + ' ' + Math.round(shown.hotY / ratio) + ', default';
+    }
+    page.canvas.style.cursor = cursor;
+    page.observed.pointer = cursor;
   },
   // The scene gone for good, and the one way to start again.
   close: function() {

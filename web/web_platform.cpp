@@ -54,9 +54,11 @@ void WebPlatform::create_scene_window(const ScreenBox& place) {
 
 ScreenFacts WebPlatform::screen() {
     int width = 0, height = 0;
-    kelmoth_page_size(&width, &height, &pixel_ratio_);
+    double pixel_ratio = 1;
+    kelmoth_page_size(&width, &height, &pixel_ratio);
     constexpr double kCssDotsPerInch = 96;
-    return {.monitor = {0, 0, width, height}, .desktop_scale = desktop_scale(std::nullopt, pixel_ratio_ * kCssDotsPerInch)};
+    return {.monitor = {0, 0, width, height},
+            .desktop_scale = desktop_scale(std::nullopt, pixel_ratio * kCssDotsPerInch)};
 }
 
 void WebPlatform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {
@@ -114,7 +116,7 @@ PixelImage WebPlatform::render_caption(const char* caption, const char* font, in
 
 PointerRef WebPlatform::make_pointer(const PixelImage& picture, int hot_x, int hot_y) {
     const std::vector<std::uint8_t> rgba = rgba_of(picture);
-    const int number = kelmoth_page_make_pointer(rgba.data(), picture.width, picture.height, hot_x, hot_y, pixel_ratio_);
+    const int number = kelmoth_page_make_pointer(rgba.data(), picture.width, picture.height, hot_x, hot_y);
     if (number == 0) throw RaisedError(errors::kInvalidPicture, "Form1", "Invalid cursor");
     return std::make_shared<const PagePointer>(number);
 }

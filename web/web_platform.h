@@ -52,7 +52,6 @@ private:
     WindowPicture over_;
     PixelRegion changed_;
     bool scene_created_ = false;
-    double pixel_ratio_ = 1;
     std::vector<std::uint8_t> rgba_;  // the pixels of the last frame, as the page takes them
     std::vector<InputEvent> queued_;
 };
