@@ -5,13 +5,13 @@
 set -euo pipefail
 
 # Building and running the toy: compiler, CMake, Xlib with the extensions
-# it uses (shared memory, RandR, Xcursor) and XCB's shared-memory requests
+# it uses (shared memory, RandR, Xinerama, Xcursor) and XCB's shared-memory requests
 # on Xlib's connection, SDL2 (sound and text), a font and
 # stb's picture decoder (a header).
 KELMOTH_BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libx11-xcb-dev libxcb-shm0-dev libxext-dev libxrandr-dev libxcursor-dev
+  libx11-dev libx11-xcb-dev libxcb-shm0-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libstb-dev
 )
 

@@ -1,6 +1,7 @@
 #include "sdl/x11/x_desktop.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
@@ -67,6 +68,18 @@ Monitors monitors(Display* display) {
         for (int i = 0; i < count; ++i)
             found.boxes.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
         XRRFreeMonitors(info);
+    }
+    // A Xinerama setup, where RandR sees the first head alone: its heads.
+    if (found.boxes.size() <= 1 && XineramaIsActive(display)) {
+        int heads = 0;
+        if (XineramaScreenInfo* info = XineramaQueryScreens(display, &heads)) {
+            if (heads > 1) {
+                found.boxes.clear();
+                for (int i = 0; i < heads; ++i)
+                    found.boxes.push_back({info[i].x_org, info[i].y_org, info[i].width, info[i].height});
+            }
+            XFree(info);
+        }
     }
     if (found.boxes.empty()) {  // no RandR: the screen is one monitor
         const int screen = DefaultScreen(display);

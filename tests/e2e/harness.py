@@ -94,15 +94,20 @@ MANAGER_COMMANDS = {
 class VirtualDisplay:
     """An Xvfb server, optionally with a light window manager and a tint2
     panel on it; `size` and `depth` of its screen, and X resources
-    (e.g. "Xft.dpi:\t192\n") set before any program starts."""
+    (e.g. "Xft.dpi:\t192\n") set before any program starts. `heads`, a
+    number of screens of `size` side by side joined by Xinerama, where RandR
+    reports the first alone: the older multi-head setup (Xephyr's, as
+    Xvfb's Xinerama puts every head at the same place)."""
 
     def __init__(self, window_manager=None, size=SCREEN, depth=24, resources=None, panel=False,
-                 resizable=False):
+                 resizable=False, heads=1):
         self.window_manager = window_manager
         # A screen that xrandr can resize: Xephyr, shown inside an Xvfb.
         self.resizable = resizable
         self.host = None
-        self.size = size
+        self.heads = heads
+        self.size = (size[0] * heads, size[1])
+        self.head_size = size
         self.depth = depth
         self.resources = resources
         self.panel = panel
@@ -123,11 +128,15 @@ class VirtualDisplay:
         return self
 
     def _start(self):
-        if self.resizable:
-            self.host, host_name = self._start_server("Xvfb (host)", ["Xvfb", "-screen", "0", "1600x1200x24"])
-            self.server, self.name = self._start_server(
-                "Xephyr", ["Xephyr", "-screen", f"{self.size[0]}x{self.size[1]}", "-resizeable"],
-                env={**os.environ, "DISPLAY": host_name})
+        if self.resizable or self.heads > 1:
+            host_size = f"{max(1600, self.size[0])}x{max(1200, self.size[1])}x24"
+            self.host, host_name = self._start_server("Xvfb (host)", ["Xvfb", "-screen", "0", host_size])
+            if self.heads > 1:
+                screens = ["+xinerama"] + ["-screen", f"{self.head_size[0]}x{self.head_size[1]}"] * self.heads
+            else:
+                screens = ["-screen", f"{self.size[0]}x{self.size[1]}", "-resizeable"]
+            self.server, self.name = self._start_server("Xephyr", ["Xephyr"] + screens,
+                                                        env={**os.environ, "DISPLAY": host_name})
         else:
             self.server, self.name = self._start_server(
                 "Xvfb", ["Xvfb", "-screen", "0", f"{self.size[0]}x{self.size[1]}x{self.depth}"])

@@ -192,6 +192,21 @@ def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
             program.wait_for_scene(timeout=5)
 
 
+def test_with_two_xinerama_heads_the_one_holding_the_pointer_is_covered():
+    # RandR reports the first head alone there: the heads come from Xinerama.
+    with VirtualDisplay(size=(1024, 768), heads=2) as display:
+        # On the right-hand head: warped there (Xephyr keeps XTest's moves on
+        # its first head).
+        display.root.warp_pointer(1500, 300)
+        display.x.sync()
+        assert display.root.query_pointer().root_x == 1500
+        with Program(display, SDL_AUDIODRIVER="dummy") as program:
+            expected = [(1024, 0, 1024, 768), (1024 + 112, 84, 800, 600)]
+            wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=20,
+                       what=f"{expected} among {display.mapped_windows()}", other_side=program.output)
+            assert program.running()
+
+
 def test_with_two_monitors_the_one_holding_the_pointer_is_covered():
     with VirtualDisplay(size=(2048, 768)) as display:
         for name, left in (("left", 0), ("right", 1024)):
