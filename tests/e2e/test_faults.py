@@ -6,6 +6,7 @@ import time
 
 import pytest
 from Xlib import X, Xatom
+from Xlib.error import XError
 from Xlib.protocol import event
 
 from harness import SCENE, SCREEN, Program, VirtualDisplay, bare_start_seconds, wait_until
@@ -38,7 +39,10 @@ def client_sized(display, size):
     clients = display.root.get_full_property(display.x.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
     for window_id in clients.value if clients else []:
         window = display.x.create_resource_object("window", window_id)
-        geometry = window.get_geometry()
+        try:
+            geometry = window.get_geometry()
+        except XError:  # the last program's window, gone before the manager's list says so
+            continue
         if (geometry.width, geometry.height) == size:
             return window
     return None

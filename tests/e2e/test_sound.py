@@ -124,7 +124,7 @@ def test_with_no_sound_card_and_no_sound_server_a_run_is_silent_and_prints_nothi
                    "HOME": str(tmp_path), "ALSA_CARD": "NoSuchCard"}
     with Program(display, **environment) as program:
         program.wait_for_scene()
-        click_moon(display)
+        click_moon(display, other_side=program.state)
         wait_until(lambda: idle_scene_shows(display), timeout=15, what="the end of the run")
         display.click(*QUIT_BUTTON)
         assert program.process.wait(5) == 0
