@@ -681,6 +681,12 @@ def is_prompt_green(rgb):
     return (g > 150) & (r < g - 20) & (b < g - 20)
 
 
+def is_sky(rgb):
+    """The starry sky's dark blue."""
+    r, g, b = rgb
+    return (r < 30) & (g < 30) & (b > 70) & (b < 140)
+
+
 def is_saturated(rgb):
     """Saturation and value both above 0.8: the comet's colours."""
     r, g, b = rgb

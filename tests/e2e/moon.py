@@ -16,7 +16,7 @@ from typing import NamedTuple
 
 import numpy
 
-from harness import SCENE, is_prompt_green
+from harness import SCENE, is_prompt_green, is_sky
 
 ORBIT_TICK = 0.050  # seconds
 ORBIT_TICKS = 600  # a crossing
@@ -73,16 +73,26 @@ def look(display):
     when = (before + time.monotonic()) / 2
     r, g, b = shot.channels()
     prompt = shot.count(is_prompt_green, tuple(int(v * scale) for v in PROMPT_BOX)) > 100 * scale * scale
-    sky = numpy.count_nonzero((r < 30) & (g < 30) & (b > 70) & (b < 140)) > r.size // 4
+    sky = numpy.count_nonzero(is_sky((r, g, b))) > r.size // 4
     moon = None
     if prompt and not sky:
-        ys, xs = numpy.nonzero((r > 200) & (g > 200))
-        whole = (len(xs) >= 40 * scale * scale and xs.min() > 0 and xs.max() < width - 1
-                 and xs.max() - xs.min() < MOON_SIDE * scale and ys.max() - ys.min() < MOON_SIDE * scale)
-        if whole:
-            corner = xs.min() / scale - MOON_LIT_OFFSET[0], ys.min() / scale - MOON_LIT_OFFSET[1]
+        corner = moon_corner(r, g, scale)
+        if corner:
             moon = Sighting(*corner, orbit_tick(*corner), when)
     return SkyView(prompt, sky, moon)
+
+
+def moon_corner(r, g, scale):
+    """The top-left corner, in design pixels, of the moon whole in the sky
+    band whose red and green channels (window pixels at `scale`) are given;
+    None when it is not whole there."""
+    ys, xs = numpy.nonzero((r > 200) & (g > 200))
+    width = r.shape[1]
+    whole = (len(xs) >= 40 * scale * scale and xs.min() > 0 and xs.max() < width - 1
+             and xs.max() - xs.min() < MOON_SIDE * scale and ys.max() - ys.min() < MOON_SIDE * scale)
+    if not whole:
+        return None
+    return xs.min() / scale - MOON_LIT_OFFSET[0], ys.min() / scale - MOON_LIT_OFFSET[1]
 
 
 def inside(corner, margin=4):

@@ -7,7 +7,7 @@ import time
 
 import numpy
 
-from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, prompt_pixels,
+from harness import (SCENE, SCENE_ORIGIN, FrameCounter, Program, is_saturated, is_sky, prompt_pixels,
                      quit_button_pixels, wait_until)
 from moon import click_moon
 
@@ -49,11 +49,6 @@ def assert_one_run(counter):
 
 def scene_box():
     return (SCENE_ORIGIN[0], SCENE_ORIGIN[1], SCENE_ORIGIN[0] + SCENE[0], SCENE_ORIGIN[1] + SCENE[1])
-
-
-def is_sky(rgb):
-    r, g, b = rgb
-    return (r < 30) & (g < 30) & (b > 70) & (b < 140)
 
 
 def sky_shows(display):

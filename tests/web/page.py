@@ -5,6 +5,7 @@ read from window.kelmoth, and screenshots of what the browser shows."""
 
 import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,10 +51,12 @@ def png_pixels(png):
     """The (red, green, blue) rows of a PNG, through ImageMagick."""
     ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png, capture_output=True,
                          check=True).stdout
-    # P6 <width> <height> 255 <pixels>
-    fields = ppm.split(maxsplit=4)
-    width, height = int(fields[1]), int(fields[2])
-    return numpy.frombuffer(fields[4], numpy.uint8)[:width * height * 3].reshape(height, width, 3)
+    # "P6 <width> <height> 255", one whitespace byte, then the pixels (whose
+    # first bytes may look like whitespace too).
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header[1]), int(header[2])
+    pixels = ppm[header.end():header.end() + width * height * 3]
+    return numpy.frombuffer(pixels, numpy.uint8).reshape(height, width, 3)
 
 
 class Page:
@@ -123,6 +126,13 @@ class Page:
                 text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
             return btoa(text);""", left, top, width, height)
         return numpy.frombuffer(base64.b64decode(data), numpy.uint8).reshape(height, width, 4)[..., :3]
+
+    def count(self, predicate, box):
+        """How many of the canvas's pixels in the box (left, top, right,
+        bottom) satisfy `predicate`, as the e2e tests' screenshots count."""
+        left, top, right, bottom = box
+        return CanvasShot(self.read(left, top, right - left, bottom - top)).count(
+            predicate, (0, 0, right - left, bottom - top))
 
     def screenshot(self):
         """What the browser shows, in device pixels."""

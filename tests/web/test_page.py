@@ -9,8 +9,8 @@ import time
 import numpy
 import pytest
 
-from harness import SCENE, Program, VirtualDisplay, have, is_red
-from moon import MOON_LIT_OFFSET, MOON_SIDE, PROMPT_BOX, SKY_ROWS, click_moon, inside, look
+from harness import SCENE, Program, VirtualDisplay, have, is_red, is_saturated, is_sky
+from moon import MOON_SIDE, PROMPT_BOX, SKY_ROWS, click_moon, inside, look, moon_corner
 from page import Page, PageDisplay
 
 RUN_SECONDS = 91 * 0.050
@@ -18,31 +18,12 @@ HAND_HOT_SPOT = "5 0"  # the hand's hot spot, in CSS pixels at scale 1
 MOON_HOT_SPOT = "16 16"  # an icon as a pointer: its centre
 
 
-def is_rainbow(rgb):
-    r, g, b = rgb
-    top = numpy.maximum(numpy.maximum(r, g), b)
-    return (top > 180) & (top - numpy.minimum(numpy.minimum(r, g), b) > 120)
-
-
-def is_sky(rgb):
-    r, g, b = rgb
-    return (r < 30) & (g < 30) & (b > 70) & (b < 140)
-
-
 def rainbow_in(page, box):
-    left, top, right, bottom = box
-    return int(numpy.count_nonzero(is_rainbow(CanvasChannels.of(page.read(left, top, right - left, bottom - top)))))
-
-
-class CanvasChannels:
-    @staticmethod
-    def of(rgb):
-        part = rgb.astype(numpy.int32)
-        return part[..., 0], part[..., 1], part[..., 2]
+    return page.count(is_saturated, box)
 
 
 def sky_shows(page):
-    return numpy.count_nonzero(is_sky(CanvasChannels.of(page.read(600, 20, 180, 100)))) > 15000
+    return page.count(is_sky, (600, 20, 780, 120)) > 15000
 
 
 def start_run(page):
@@ -59,14 +40,12 @@ def steer(page, points, pause=0.02):
         time.sleep(pause)
 
 
-def moon_corner(rgb):
+def idle_moon(rgb):
     """The moon's top-left corner in a picture of the idle scene, if it is
     whole in the scene and clear of its edges."""
-    ys, xs = numpy.nonzero((rgb[:SKY_ROWS, :, 0] > 200) & (rgb[:SKY_ROWS, :, 1] > 200))
-    if len(xs) < 40:
-        return None
-    corner = int(xs.min()) - MOON_LIT_OFFSET[0], int(ys.min()) - MOON_LIT_OFFSET[1]
-    return corner if inside(corner) and xs.max() - xs.min() < MOON_SIDE else None
+    sky = rgb[:SKY_ROWS].astype(numpy.int32)
+    corner = moon_corner(sky[..., 0], sky[..., 1], 1)
+    return (int(corner[0]), int(corner[1])) if corner and inside(corner) else None
 
 
 def idle_scene(picture, what):
@@ -75,7 +54,7 @@ def idle_scene(picture, what):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         rgb = picture()
-        corner = moon_corner(rgb)
+        corner = idle_moon(rgb)
         if corner:
             return rgb, corner
         time.sleep(0.2)
@@ -186,8 +165,8 @@ def assert_scene_fits(page, width, height, scene):
         (width, height), abs=1), f"centred: {box}"
     display = PageDisplay(page)
     side = int(32 * display.scale)
-    quit_button = CanvasChannels.of(page.read(*display.on_screen(763, 563), side, side))
-    assert numpy.count_nonzero(is_red(quit_button)) > 0.3 * side * side, "the quit button whole"
+    left, top = display.on_screen(763, 563)
+    assert page.count(is_red, (left, top, left + side, top + side)) > 0.3 * side * side, "the quit button whole"
     page.wait_until(lambda: look(display).moon is not None, timeout=35, what="the moon whole at this scale")
 
 
