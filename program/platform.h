@@ -57,7 +57,7 @@ public:
     // come to the front and answered; this one shows nothing). Throws
     // RaisedError if the instance that has it does not answer.
     virtual bool create_backdrop() = 0;
-    // Creates the scene window, hidden, at `place`, kept above the backdrop.
+    // Creates the scene window, hidden, at `place`, in front of the backdrop.
     virtual void create_scene_window(const ScreenBox& place) = 0;
     // The monitor under the pointer and the desktop's scale (the backdrop exists).
     virtual ScreenFacts screen() = 0;

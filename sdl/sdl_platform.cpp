@@ -61,7 +61,7 @@ bool SdlPlatform::create_backdrop() {
 }
 
 void SdlPlatform::create_scene_window(const ScreenBox& place) {
-    form1_ = x11::create_scene_window(display_, layout::kForm1.title, form2_, place);
+    form1_ = x11::create_scene_window(display_, layout::kForm1.title, form2_, within_backdrop(place));
     scene_place_ = place;
     XDefineCursor(display_, form1_, arrow_);
     presenter_ = std::make_unique<x11::XPresenter>(display_, form1_);  // says why, if this display cannot show it
@@ -78,59 +78,60 @@ ScreenFacts SdlPlatform::screen() {
 void SdlPlatform::place_windows(const ScreenBox& monitor, const ScreenBox& scene) {
     XMoveResizeWindow(display_, form2_, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
                       static_cast<unsigned>(monitor.height));
+    monitor_ = monitor;
     if (form1_ == None) return;
-    x11::place_window(display_, form1_, scene);
+    const ScreenBox inside = within_backdrop(scene);
+    XMoveResizeWindow(display_, form1_, inside.x, inside.y, static_cast<unsigned>(inside.width),
+                      static_cast<unsigned>(inside.height));
     scene_place_ = scene;
 }
 
+ScreenBox SdlPlatform::within_backdrop(const ScreenBox& place) const {
+    return {place.x - monitor_.x, place.y - monitor_.y, place.width, place.height};
+}
+
 void SdlPlatform::show_window(Window window) {
-    const ::Window shown = x_window(window);
-    XMapRaised(display_, shown);
-    x11::ask_above({display_, shown});
-    if (window == Window::Form1) x11::activate({display_, form1_});
+    XMapRaised(display_, x_window(window));
+    XFlush(display_);
 }
 
-void SdlPlatform::enable_window(Window window, bool enabled) {
-    if (window != Window::Form2) return;
-    form2_enabled_ = enabled;
-    if (!enabled) keep_scene_in_front();
+void SdlPlatform::enable_window(Window, bool) {
+    // The backdrop takes no input either way, and the scene, inside it,
+    // always shows in front of it.
 }
 
-void SdlPlatform::keep_scene_in_front() {
-    if (closed_ || form1_ == None || form2_ == None || form2_enabled_) return;
-    const x11::XWindow backdrop{display_, form2_};
-    if (!backdrop_above_others_ && x11::others_above(backdrop, form1_)) {
-        // Shown afresh, it goes on top of the layer it now asks for.
-        backdrop_above_others_ = true;  // once: then the window manager decides
-        XWithdrawWindow(display_, form2_, DefaultScreen(display_));
-        x11::wait_until_let_go(backdrop);
-        x11::set_backdrop_states(display_, form2_, false);
-        XMapRaised(display_, form2_);
-        bring_to_front();
-    }
-    if (focus_ == form2_ || x11::stacked_above(backdrop, form1_)) x11::activate({display_, form1_});
+void SdlPlatform::cover_panels() {
+    if (closed_ || backdrop_above_panels_ || !layout::kForm2.maximized || !x11::panels_above({display_, form2_}))
+        return;
+    // Shown afresh, it goes on top of the layer it now asks for; once: from
+    // then on the window manager decides.
+    backdrop_above_panels_ = true;
+    XWithdrawWindow(display_, form2_, DefaultScreen(display_));
+    x11::wait_until_let_go({display_, form2_});
+    x11::set_backdrop_states(display_, form2_, false);
+    XMapRaised(display_, form2_);
+    x11::activate({display_, form2_});
 }
 
 void SdlPlatform::window_hidden(Window window) {
     const ::Window hidden = x_window(window);
-    if (closed_ || hidden == None || !x11::hidden_for_good({display_, hidden})) return;
-    if (!x11::in_a_frame({display_, hidden})) {  // a manager that let it go cleared what it asks
-        if (window == Window::Form1)
-            x11::set_scene_states(display_, hidden);
-        else
-            x11::set_backdrop_states(display_, hidden, layout::kForm2.maximized && !backdrop_above_others_);
+    if (closed_ || hidden == None) return;
+    // The backdrop may be on its way into a window manager's frame; one that
+    // let it go hidden cleared what it asks. The scene has no manager.
+    if (window == Window::Form2) {
+        if (!x11::hidden_for_good({display_, hidden})) return;
+        if (!x11::in_a_frame({display_, hidden}))
+            x11::set_backdrop_states(display_, hidden, layout::kForm2.maximized && !backdrop_above_panels_);
     }
     XMapRaised(display_, hidden);  // its exposure brings its pixels back
-    keep_scene_in_front();
 }
 
 void SdlPlatform::scene_mapped() {
-    if (closed_ || focus_ == form1_) return;
+    if (closed_ || focus_ != None) return;  // the keyboard is already the program's
     if (window_manager_runs(display_)) {
-        // Shown again after another client hid it: a manager that asked
-        // earlier had no scene to give the keyboard to, and one that gives
-        // focus by a click would take the first click on the scene for it.
-        x11::activate({display_, form1_});
+        // The manager gives the keyboard to the backdrop; what is typed over
+        // the scene comes to the scene from there.
+        x11::activate({display_, form2_});
         return;
     }
     RefusalsCaught hidden_again(display_);  // another client may have hidden it meanwhile
@@ -138,9 +139,7 @@ void SdlPlatform::scene_mapped() {
 }
 
 void SdlPlatform::bring_to_front() {
-    if (form2_ == None || form1_ == None) return;
-    x11::activate({display_, form2_});
-    x11::activate({display_, form1_});
+    if (form2_ != None) x11::activate({display_, form2_});
 }
 
 void SdlPlatform::close_windows() {

@@ -49,6 +49,8 @@ private:
     // Which of the program's windows an X window is, if any.
     std::optional<Window> window_of(::Window window) const;
     ::Window x_window(Window window) const { return window == Window::Form1 ? form1_ : form2_; }
+    // A place on the screen as a place within the backdrop.
+    ScreenBox within_backdrop(const ScreenBox& place) const;
     // Turns what Xlib has queued into input, up to `limit` events in `batch`.
     void take_queued(std::size_t limit, std::vector<InputEvent>& batch);
     // Sends what the server has been asked, then sleeps until the deadline,
@@ -63,14 +65,14 @@ private:
                              std::int16_t button) const;
     InputEvent native(const XEvent& event);
     void handle_focus(const XFocusChangeEvent& event);
-    // The backdrop gained focus, or may have been raised over the scene:
-    // bring the scene back in front if it is not.
-    void keep_scene_in_front();
+    // The backdrop has the focus: a desktop that keeps a panel above it even
+    // so gets it shown afresh, kept above instead of full screen.
+    void cover_panels();
     // Another client hid a window, or its window manager let it go hidden:
     // the program shows it again.
     void window_hidden(Window window);
-    // The scene shows: it takes the keyboard, from the window manager if
-    // there is one.
+    // The scene shows: unless one of the program's windows has the keyboard,
+    // the program takes it, through the window manager if there is one.
     void scene_mapped();
     // A second start asks this one to come to the front.
     void bring_to_front();
@@ -79,8 +81,8 @@ private:
     ::Window form2_ = None;
     ::Window form1_ = None;
     ScreenBox scene_place_;
-    bool form2_enabled_ = true;
-    bool backdrop_above_others_ = false;  // kept above rather than full screen
+    ScreenBox monitor_;  // where the backdrop is
+    bool backdrop_above_panels_ = false;  // kept above rather than full screen
     bool closed_ = false;
     bool escape_down_ = false;  // a held Escape's repeats are not new presses
     ::Window focus_ = None;     // which of the program's windows has the keyboard

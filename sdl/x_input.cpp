@@ -146,8 +146,8 @@ std::optional<InputEvent> SdlPlatform::input_of(XEvent& event) {
                 return std::nullopt;
             return InputEvent{.kind = InputKind::Leave};
         case Expose:
-            if (event.xexpose.count > 0 || !window) return std::nullopt;  // the last of a series stands for it
-            return *window == Window::Form1 ? InputEvent{.kind = InputKind::Exposed} : native(event);
+            if (event.xexpose.count > 0 || window != Window::Form1) return std::nullopt;  // the last of a series stands for it
+            return InputEvent{.kind = InputKind::Exposed};
         case FocusIn:
         case FocusOut:
         case UnmapNotify:
@@ -173,9 +173,6 @@ void SdlPlatform::handle_native(std::size_t index) {
     const XEvent& event = natives_[index];
     const auto window = window_of(event.xany.window);
     switch (event.type) {
-        case Expose:  // the backdrop's, drawn over the scene: it has been raised above it
-            keep_scene_in_front();
-            break;
         case FocusIn:
         case FocusOut:
             handle_focus(event.xfocus);
@@ -205,7 +202,7 @@ void SdlPlatform::handle_focus(const XFocusChangeEvent& event) {
         return;
     }
     focus_ = event.window;
-    if (event.window == form2_) keep_scene_in_front();
+    if (event.window == form2_) cover_panels();
 }
 
 }  // namespace kelmoth::sdl

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program/platform.h"
 #include "sdl/x11/display_loss.h"
@@ -46,16 +48,6 @@ XEvent client_message(Display* display, ::Window window, const char* type) {
 Atom display_claim(Display* display) {
     const std::string name = "_KELMOTH_ZARVANE_S" + std::to_string(DefaultScreen(display));
     return atom(display, name.c_str());
-}
-
-void ask_state(const XWindow& x, long action, const char* state) {
-    XEvent event = client_message(x.display, x.window, "_NET_WM_STATE");
-    event.xclient.data.l[0] = action;  // 0 remove, 1 add
-    event.xclient.data.l[1] = static_cast<long>(atom(x.display, state));
-    event.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(x.display, DefaultRootWindow(x.display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(x.display);
 }
 
 }  // namespace
@@ -98,13 +90,40 @@ std::optional<double> xft_dpi(Display* display) {
     return resources ? resource_number(resources, "Xft.dpi") : std::nullopt;
 }
 
-void ask_above(const XWindow& window) { ask_state(window, 1, "_NET_WM_STATE_ABOVE"); }
+namespace {
 
-bool others_above(const XWindow& backdrop, ::Window scene) {
+// Whether the window, or the client a frame holds, is a panel or dock.
+bool is_dock(Display* display, ::Window window) {
+    const Atom type_property = atom(display, "_NET_WM_WINDOW_TYPE");
+    const Atom dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> candidates{window};
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children)
+        candidates.insert(candidates.end(), children, children + count);
+    if (children) XFree(children);
+    for (const ::Window candidate : candidates) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, candidate, type_property, 0, 8, False, XA_ATOM, &type,
+                                              &format, &items, &left, &data) == Success &&
+                           format == 32 && data &&
+                           std::find(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + items, dock) !=
+                               reinterpret_cast<Atom*>(data) + items;
+        if (data) XFree(data);
+        if (found) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool panels_above(const XWindow& backdrop) {
     Display* display = backdrop.display;
     const RefusalsCaught gone_meanwhile(display);  // frames and panels come and go
     const ::Window backdrop_top = top_level(display, backdrop.window);
-    const ::Window scene_top = scene ? top_level(display, scene) : None;
     XWindowAttributes covered;
     if (!XGetWindowAttributes(display, backdrop_top, &covered)) return false;
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -113,12 +132,13 @@ bool others_above(const XWindow& backdrop, ::Window scene) {
     bool found = false, above = false;  // bottom of the stack first
     for (unsigned i = 0; i < count && !found; ++i) {
         if (children[i] == backdrop_top) above = true;
-        if (!above || children[i] == backdrop_top || children[i] == scene_top) continue;
+        if (!above || children[i] == backdrop_top) continue;
         XWindowAttributes other;
         found = XGetWindowAttributes(display, children[i], &other) && other.map_state == IsViewable &&
                 other.c_class == InputOutput && !other.override_redirect &&
                 other.x < covered.x + covered.width && other.x + other.width > covered.x &&
-                other.y < covered.y + covered.height && other.y + other.height > covered.y;
+                other.y < covered.y + covered.height && other.y + other.height > covered.y &&
+                is_dock(display, children[i]);
     }
     if (children) XFree(children);
     return found;
@@ -163,23 +183,6 @@ bool in_a_frame(const XWindow& window) {
 bool hidden_for_good(const XWindow& window) {
     if (!in_a_frame(window)) return true;
     return wm_state(window) == IconicState;
-}
-
-bool stacked_above(const XWindow& lower, ::Window upper) {
-    Display* display = lower.display;
-    const RefusalsCaught gone_meanwhile(display);  // a frame may go with its manager
-    const ::Window low_top = top_level(display, lower.window);
-    const ::Window up_top = top_level(display, upper);
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-    int low_at = -1, up_at = -1;  // bottom of the stack first
-    for (unsigned i = 0; i < count; ++i) {
-        if (children[i] == low_top) low_at = static_cast<int>(i);
-        if (children[i] == up_top) up_at = static_cast<int>(i);
-    }
-    if (children) XFree(children);
-    return low_at > up_at && up_at >= 0;
 }
 
 void activate(const XWindow& window) {

@@ -1,7 +1,6 @@
 // What the program asks of the X desktop: the monitors and the pointer, the
-// desktop's scale setting, full screen in the window manager's sense (EWMH),
-// the stacking of the two windows, screen changes, and one program per
-// display.
+// desktop's scale setting, the window manager's hold on the backdrop and
+// its focus (EWMH), screen changes, and one program per display.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -36,23 +35,15 @@ bool hidden_for_good(const XWindow& window);
 // Whether a window manager's frame holds the window.
 bool in_a_frame(const XWindow& window);
 
-// Once the window shows: asks the window manager to keep it above other
-// windows, panels included (some managers keep a full-screen window that
-// has not the focus, the backdrop's case, below a panel otherwise).
-void ask_above(const XWindow& window);
-
-// Whether a window of another program shows above the backdrop, over the
-// part of the screen it covers (a panel that the window manager keeps above
-// full-screen windows).
-bool others_above(const XWindow& backdrop, ::Window scene);
-// For such a window manager, while the backdrop is hidden: waits until the
+// Whether a panel or dock shows above the focused full-screen backdrop,
+// over the part of the screen it covers: one kept above every window, as
+// tint2's default "top" layer is under xfwm4.
+bool panels_above(const XWindow& backdrop);
+// For such a desktop, while the backdrop is hidden: waits until the window
 // manager has let it go, so that at its next showing it can ask to be kept
 // above instead of full screen, at the size it has.
 void wait_until_let_go(const XWindow& backdrop);
 
-// Whether `lower`'s top-level window is stacked above `upper`'s (their
-// frames when a window manager has framed them).
-bool stacked_above(const XWindow& lower, ::Window upper);
 // Raises the window and asks the window manager, if any, to make it the
 // active one.
 void activate(const XWindow& window);

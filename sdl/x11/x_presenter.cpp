@@ -189,6 +189,9 @@ void XPresenter::wait_for_puts() {
         return seen->type == self->completion_event_ &&
                reinterpret_cast<const XShmCompletionEvent*>(seen)->shmseg == self->segment_.shmseg;
     };
+    // The puts may still wait in XCB's queue, which XIfEvent does not send:
+    // a loop turn that found input already read skips the flush before the wait.
+    xcb_flush(XGetXCBConnection(display_));
     while (!reading_.empty()) {
         XEvent event;
         XIfEvent(display_, &event, is_answer, reinterpret_cast<XPointer>(this));

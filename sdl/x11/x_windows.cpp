@@ -20,23 +20,28 @@ void set_atoms(Display* display, ::Window window, const char* property, std::ini
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
-// What both windows say of themselves: names, class, process, protocols,
-// input, and no frame.
-void describe(Display* display, ::Window window, const char* title) {
+// What a window is called, for tools that look for it by name or class.
+void name_window(Display* display, ::Window window, const char* title, XWMHints* wm_hints) {
     XClassHint class_hint{const_cast<char*>("kelmoth"), const_cast<char*>(kWindowClass)};
-    XWMHints wm_hints{};
-    wm_hints.flags = InputHint | StateHint;
-    wm_hints.input = True;
-    wm_hints.initial_state = NormalState;
     XTextProperty name{};  // plain STRING where the title allows, as older readers expect
     char* names[] = {const_cast<char*>(title)};
     if (Xutf8TextListToTextProperty(display, names, 1, XStdICCTextStyle, &name) == Success) {
-        XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, &wm_hints, &class_hint);
+        XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, wm_hints, &class_hint);
         XFree(name.value);
     }
     XChangeProperty(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title),
                     static_cast<int>(std::strlen(title)));
+}
+
+// What the backdrop says of itself to a window manager: names, class,
+// process, protocols, input, and no frame.
+void describe(Display* display, ::Window window, const char* title) {
+    XWMHints wm_hints{};
+    wm_hints.flags = InputHint | StateHint;
+    wm_hints.input = True;
+    wm_hints.initial_state = NormalState;
+    name_window(display, window, title, &wm_hints);
     const long pid = getpid();
     XChangeProperty(display, window, atom(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -85,38 +90,21 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.event_mask = kSceneEvents;
-    const ::Window window = create_window(display, place, CWBackPixmap | CWEventMask, attributes);
-    describe(display, window, title);
-    set_scene_states(display, window);
-    XSetTransientForHint(display, window, backdrop);
-    place_window(display, window, place);
+    const ::Window window = XCreateWindow(display, backdrop, place.x, place.y, static_cast<unsigned>(place.width),
+                                          static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    name_window(display, window, title, nullptr);
     return window;
 }
 
 void set_backdrop_states(Display* display, ::Window backdrop, bool full_screen) {
-    // Full screen, over panels and docks; some managers keep a full-screen
-    // window without the focus, the backdrop's case, below a panel otherwise.
+    // Full screen and nothing more, as a full-screen game asks: the window
+    // manager lays it out over panels while it has the focus, and lets
+    // other programs' windows come in front of it when they take the focus.
     if (full_screen)
-        set_atoms(display, backdrop, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"});
+        set_atoms(display, backdrop, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
     else
         set_atoms(display, backdrop, "_NET_WM_STATE", {"_NET_WM_STATE_ABOVE"});
-}
-
-void set_scene_states(Display* display, ::Window scene) {
-    set_atoms(display, scene, "_NET_WM_STATE",
-              {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"});
-}
-
-void place_window(Display* display, ::Window window, const ScreenBox& place) {
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize;
-    hints.x = place.x;
-    hints.y = place.y;
-    hints.width = hints.min_width = hints.max_width = place.width;
-    hints.height = hints.min_height = hints.max_height = place.height;
-    XSetWMNormalHints(display, window, &hints);
-    XMoveResizeWindow(display, window, place.x, place.y, static_cast<unsigned>(place.width),
-                      static_cast<unsigned>(place.height));
 }
 
 bool is_close_request(const XEvent& event) {

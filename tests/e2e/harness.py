@@ -36,16 +36,18 @@ def binary():
 
 def wait_until(condition, timeout=10.0, step=0.02, what="condition", other_side=None):
     """Polls `condition` until it returns something true, and returns that.
-    On a timeout, says what was awaited and, through `other_side`, what the
-    processes involved printed."""
+    On a timeout, says what was awaited (`what`, or what it returns then when
+    it is a function) and, through `other_side`, what the processes involved
+    printed."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
         time.sleep(step)
+    awaited = what() if callable(what) else what
     said = f"; {other_side()}" if other_side else ""
-    raise TimeoutError(f"timed out after {timeout} s waiting for {what}{said}")
+    raise TimeoutError(f"timed out after {timeout} s waiting for {awaited}{said}")
 
 
 class Output:
@@ -262,7 +264,8 @@ class VirtualDisplay:
         return self.x.screen().root
 
     def mapped_windows(self):
-        """Geometry (x, y, width, height) of every top-level window on screen."""
+        """Geometry (x, y, width, height) of every top-level window on
+        screen, then of the toy's scene (inside its backdrop) if it shows."""
         found = []
         for child in self.root.query_tree().children:
             try:
@@ -273,7 +276,40 @@ class VirtualDisplay:
             except XError:  # gone since the tree was read
                 continue
             found.append((g.x, g.y, g.width, g.height))
+        for scene in self.toy_scenes():
+            try:
+                if scene.get_attributes().map_state == X.IsViewable:
+                    found.append(self.box_of(scene))
+            except XError:
+                continue
         return found
+
+    def toy_windows(self):
+        """The toy's windows, found by their class, each with whether it
+        lies inside another of them: the backdrop (False) and the scene
+        inside it (True), out of the window manager's sight."""
+        found = []
+
+        def walk(window, in_the_toy):
+            try:
+                children = window.query_tree().children
+            except XError:  # gone since its parent was read
+                return
+            for child in children:
+                try:
+                    wm_class = child.get_wm_class()
+                except XError:
+                    continue
+                toy = bool(wm_class) and wm_class[1] == "Kelmoth"
+                if toy:
+                    found.append((child, in_the_toy))
+                walk(child, toy)
+
+        walk(self.root, False)
+        return found
+
+    def toy_scenes(self):
+        return [window for window, inside in self.toy_windows() if inside]
 
     def describe(self):
         """What the screen holds, for a failed wait: every top-level window
@@ -408,8 +444,8 @@ class FrameCounter:
     whether the whole window changed then."""
 
     def __init__(self, display, scene=None, from_first_frame=False):
-        """Watches `scene`, an X window, or else the top-level window of the
-        scene's size. With `from_first_frame`, a run is timed from its first
+        """Watches `scene`, an X window, or else the toy's scene window
+        (Linux), or else the top-level window of the scene's size (Windows). With `from_first_frame`, a run is timed from its first
         frame, due one frame tick after the click, to the clear: under Wine
         on a busy machine a whole-window repaint reaches the server up to
         30 ms after its tick, while the click's small one goes at once; timed
@@ -417,8 +453,9 @@ class FrameCounter:
         self.from_first_frame = from_first_frame
         self.x = display.x
         self.x.damage_query_version()
-        scene = scene or next(w for w in display.root.query_tree().children
-                              if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+        scene = scene or next(iter(display.toy_scenes()), None) or next(
+            w for w in display.root.query_tree().children
+            if (w.get_geometry().width, w.get_geometry().height) == SCENE)
         self.damage = scene.damage_create(damage.DamageReportRawRectangles)
         self.event_type = self.x.query_extension(damage.extname).first_event + damage.DamageNotifyCode
         self.repaints = []  # [server time in ms, whole window?, area], in order
@@ -641,9 +678,6 @@ class Program:
         return wait_until(found, timeout, what=what, other_side=lambda: f"{self.state()}; its windows: "
                           f"{[(w.get_wm_name(), self.display.box_of(w)) for w in self.windows()]}")
 
-    def scene_window(self, timeout=30.0):
-        return self.window_where("the scene's window", lambda w: self.display.box_of(w) == self.display.scene_box(),
-                                 timeout)
 
     def exit_code(self, timeout=10.0):
         """Waits for the program to end and gives its exit status."""

@@ -12,7 +12,6 @@ import subprocess
 
 import pytest
 from Xlib import X, XK, Xatom
-from Xlib.error import XError
 from Xlib.ext import screensaver, xtest
 
 from harness import SCENE, Program, VirtualDisplay, wait_until
@@ -46,27 +45,6 @@ def lit_outside_the_scene(display):
             if not is_black(shot.pixel(x, y))]
 
 
-def program_windows(display, pid):
-    """The top-level client windows of the program, found by their class."""
-    found = []
-    def walk(window):
-        try:
-            children = window.query_tree().children
-        except XError:  # gone since its parent was read: a window manager's
-            return
-        for child in children:
-            try:
-                wm_class = child.get_wm_class()
-            except XError:
-                continue
-            if wm_class and wm_class[1] == "Kelmoth":
-                found.append(child)
-            else:
-                walk(child)
-    walk(display.root)
-    return found
-
-
 def states(display, window):
     prop = window.get_full_property(display.x.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
     return {display.x.get_atom_name(a) for a in (prop.value if prop else [])}
@@ -79,8 +57,9 @@ def task_bar_entries(display, windows):
     if client_list is not None:  # a window manager says which windows it manages
         ids = set(client_list.value)
         windows = [w for w in windows if w.id in ids]
+    scenes = display.toy_scenes()  # inside the backdrop: no client of any task bar
     for window in windows:
-        if "_NET_WM_STATE_SKIP_TASKBAR" in states(display, window):
+        if window in scenes or "_NET_WM_STATE_SKIP_TASKBAR" in states(display, window):
             continue
         icon = window.get_full_property(display.x.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
         listed.append((window.get_wm_name(), bool(icon and len(icon.value) > 2)))
@@ -106,7 +85,7 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
             pytest.fail(f"{error}; lit: {lit_outside_the_scene(desktop)[:5]}")
 
         # One entry for the task bar: the backdrop, named and with its icon.
-        windows = program_windows(desktop, program.process.pid)
+        windows = [w for w, _ in desktop.toy_windows()]
         assert task_bar_entries(desktop, windows) == [("Form2", True)]
 
         # A click on the backdrop leaves the scene centred and in front.
@@ -126,12 +105,12 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
 
 def test_the_scene_comes_back_after_every_unmap_by_another_client(desktop):
     """Forty unmaps of the scene, one at a time (under no manager, bursts of
-    twenty in a moment): each time the scene is back in front with the
-    keyboard, and at the end its quit button ends the program."""
+    twenty in a moment): each time the scene is back in front and the
+    keyboard the program's, and at the end its quit button ends the program."""
     with Program(desktop, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene(timeout=20)
-        scene = next(w for w in program_windows(desktop, program.process.pid)
-                     if (w.get_geometry().width, w.get_geometry().height) == SCENE)
+        windows = [w for w, _ in desktop.toy_windows()]
+        scene = next(w for w in windows if (w.get_geometry().width, w.get_geometry().height) == SCENE)
         burst = 1 if desktop.window_manager else 20
         for round_ in range(40 if desktop.window_manager else 5):
             for _ in range(burst):
@@ -139,8 +118,8 @@ def test_the_scene_comes_back_after_every_unmap_by_another_client(desktop):
             desktop.x.sync()
             try:
                 program.wait_for_scene(timeout=10)
-                wait_until(lambda: desktop.x.get_input_focus().focus == scene, timeout=10,
-                           what="the scene to have the keyboard")
+                wait_until(lambda: desktop.x.get_input_focus().focus in windows, timeout=10,
+                           what="the program's windows to have the keyboard")
             except TimeoutError as error:
                 pytest.fail(f"after unmap {round_ + 1} x {burst}: {error}")
         left, top, _, _ = desktop.scene_box()

@@ -9,13 +9,14 @@ from Xlib import X, Xatom
 from Xlib.error import XError
 from Xlib.protocol import event
 
-from harness import SCENE, SCREEN, Program, VirtualDisplay, bare_start_seconds, wait_until
+from harness import SCREEN, Program, VirtualDisplay, bare_start_seconds, wait_until
 
 
-def close_request(display, size):
-    """Asks the window of that size to close, as a window manager's close does."""
+def close_request(display):
+    """Asks the backdrop, the program's one top-level window, to close, as a
+    window manager's close does."""
     window = next(w for w in display.root.query_tree().children
-                  if (w.get_geometry().width, w.get_geometry().height) == size)
+                  if (w.get_geometry().width, w.get_geometry().height) == SCREEN)
     protocols = display.x.intern_atom("WM_PROTOCOLS")
     delete = display.x.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=window, client_type=protocols,
@@ -24,11 +25,10 @@ def close_request(display, size):
     display.x.flush()
 
 
-@pytest.mark.parametrize("which", [SCENE, SCREEN], ids=["scene", "backdrop"])
-def test_a_close_request_to_either_window_ends_the_program_and_leaves_nothing_behind(display, which):
+def test_a_close_request_ends_the_program_and_leaves_nothing_behind(display):
     with Program(display, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene()
-        close_request(display, which)
+        close_request(display)
         assert program.exit_code(5) == 0
         assert program.output() == ""
     assert display.mapped_windows() == []
@@ -48,8 +48,7 @@ def client_sized(display, size):
     return None
 
 
-@pytest.mark.parametrize("which", [SCENE, SCREEN], ids=["scene", "backdrop"])
-def test_a_hundred_closes_through_the_window_manager_each_end_with_0_and_nothing_printed(which):
+def test_a_hundred_closes_through_the_window_manager_each_end_with_0_and_nothing_printed():
     """_NET_CLOSE_WINDOW, as a task bar's or a pager's close sends it: the
     window manager asks the program, which ends at once, never with an error
     about a window already gone."""
@@ -58,8 +57,8 @@ def test_a_hundred_closes_through_the_window_manager_each_end_with_0_and_nothing
         for start in range(100):
             with Program(display, SDL_AUDIODRIVER="dummy") as program:
                 program.wait_for_scene()
-                window = wait_until(lambda: client_sized(display, which), timeout=10,
-                                    what=f"openbox to manage the window of {which[0]} x {which[1]}")
+                window = wait_until(lambda: client_sized(display, SCREEN), timeout=10,
+                                    what="openbox to manage the backdrop")
                 message = event.ClientMessage(window=window, client_type=display.x.intern_atom("_NET_CLOSE_WINDOW"),
                                               data=(32, [X.CurrentTime, 2, 0, 0, 0]))
                 display.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
@@ -114,15 +113,10 @@ def test_with_no_session_bus_it_starts_at_once_and_leaves_no_bus_behind(display,
     assert set(processes_on(display, buses)) - before == set()
 
 
-def scene_window(display):
-    return next(w for w in display.root.query_tree().children
-                if (w.get_geometry().width, w.get_geometry().height) == SCENE)
-
-
 def test_a_scene_window_destroyed_by_another_client_ends_the_program_with_one_line(display):
     with Program(display, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene()
-        scene_window(display).destroy()
+        display.toy_scenes()[0].destroy()
         display.x.sync()
         code = program.process.wait(5)
         lines = program.output().strip().splitlines()

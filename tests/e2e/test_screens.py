@@ -13,13 +13,10 @@ from moon import click_moon
 
 
 def scene_window(display):
-    """The scene's own X window, found by its size on screen."""
-    _, _, width, height = display.scene_box()
-    for child in display.root.query_tree().children:
-        geometry = child.get_geometry()
-        if (geometry.width, geometry.height) == (width, height):
-            return child
-    raise AssertionError(f"no {width} x {height} window among {display.mapped_windows()}")
+    """The scene's own X window."""
+    scenes = display.toy_scenes()
+    assert len(scenes) == 1, f"scene windows: {scenes} among {display.mapped_windows()}"
+    return scenes[0]
 
 
 def prompt_and_button(display):
@@ -177,7 +174,7 @@ def test_a_window_manager_started_later_leaves_both_windows_borderless():
         display.start_manager()
         expected = [(0, 0, *display.size), display.scene_box()]
         wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
-                   what=f"{expected} among {display.mapped_windows()}", other_side=program.state)
+                   what=lambda: f"{expected} on screen: {display.describe()}", other_side=program.state)
         program.wait_for_scene(timeout=5)
 
 
@@ -188,7 +185,7 @@ def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
             display.resize(*size)
             expected = [(0, 0, *size), display.scene_box()]
             wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
-                       what=f"{expected} among {display.mapped_windows()}")
+                       what=lambda: f"{expected} among {display.mapped_windows()}")
             program.wait_for_scene(timeout=5)
 
 
@@ -203,7 +200,7 @@ def test_with_two_xinerama_heads_the_one_holding_the_pointer_is_covered():
         with Program(display, SDL_AUDIODRIVER="dummy") as program:
             expected = [(1024, 0, 1024, 768), (1024 + 112, 84, 800, 600)]
             wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=20,
-                       what=f"{expected} among {display.mapped_windows()}", other_side=program.output)
+                       what=lambda: f"{expected} among {display.mapped_windows()}", other_side=program.output)
             assert program.running()
 
 
@@ -216,5 +213,5 @@ def test_with_two_monitors_the_one_holding_the_pointer_is_covered():
         with Program(display, SDL_AUDIODRIVER="dummy") as program:
             expected = [(1024, 0, 1024, 768), (1024 + 112, 84, 800, 600)]
             wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=20,
-                       what=f"{expected} among {display.mapped_windows()}")
+                       what=lambda: f"{expected} among {display.mapped_windows()}")
             assert program.running()

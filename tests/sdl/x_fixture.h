@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(display_ && other_) << "cannot open " << server_.name();
         platform_ = std::make_unique<SdlPlatform>(display_);
         ASSERT_TRUE(platform_->create_backdrop());
+        platform_->place_windows({0, 0, 640, 480}, {0, 0, 320, 240});  // as at the start: the backdrop first
         platform_->create_scene_window({0, 0, 320, 240});
         XSync(display_, False);
         scene_ = titled(layout::kForm1.title);
@@ -41,17 +42,19 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
 
-    // The window with that title, as another client finds it.
-    ::Window titled(const char* title) const {
+    // The window with that title, as another client finds it: the backdrop
+    // among the screen's windows, the scene within it.
+    ::Window titled(const char* title, ::Window under = None) const {
         ::Window root = 0, parent = 0, *children = nullptr, found = None;
         unsigned count = 0;
-        XQueryTree(other_, DefaultRootWindow(other_), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count; ++i) {
+        XQueryTree(other_, under == None ? DefaultRootWindow(other_) : under, &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && found == None; ++i) {
             char* name = nullptr;
             if (XFetchName(other_, children[i], &name) && name) {
                 if (std::strcmp(name, title) == 0) found = children[i];
                 XFree(name);
             }
+            if (found == None) found = titled(title, children[i]);
         }
         if (children) XFree(children);
         return found;

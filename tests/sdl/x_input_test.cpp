@@ -117,7 +117,7 @@ TEST_F(XInput, EachEventBecomesTheInputTheDispatchExpects) {
         {true, leave(NotifyGrab), nullptr},
         {true, expose(1), nullptr},  // more of the same exposure follows
         {true, expose(0), "Exposed"},
-        {false, expose(0), "Native"},
+        {false, expose(0), nullptr},  // the server paints the backdrop
         {false, protocol("WM_DELETE_WINDOW"), "Close"},
         {true, protocol("_NET_WM_PING"), nullptr},  // answered by the platform
     };
@@ -189,8 +189,10 @@ TEST_F(XInput, WhatComesDuringTheWaitIsReadAtItsEndBesideWhatTheFlushRead) {
 // server: Xlib's requests (a window moved) and the pixels (sent by XCB).
 TEST_F(XInput, WhatTheFrameAskedReachesTheServerBeforeTheWaitEnds) {
     using Clock = std::chrono::steady_clock;
+    platform_->show_window(Window::Form2);
     platform_->show_window(Window::Form1);
-    read(0);
+    XSync(display_, False);
+    read(0);  // all that showing them brought: the wait below is not cut short
     std::vector<std::uint32_t> red(800 * 600, 0xFFFF0000u);
     // The pixels first: XCB's request makes Xlib send what it holds, so only
     // what Xlib is asked afterwards tells whether it gets its own flush.

@@ -79,6 +79,7 @@ std::vector<std::uint32_t> window_pixels(Display* platform_display, Display* dis
 bool shows_whole_frames_and_changed_areas(Display* platform_display, Display* other, ::Window scene,
                                           SdlPlatform& platform, Showing showing) {
     platform.place_windows({0, 0, 1024, 768}, {0, 0, showing.width, showing.height});
+    platform.show_window(Window::Form2);
     platform.show_window(Window::Form1);
     Presenting scene_pixels(showing);
     bool in_window_memory = scene_pixels.show(platform, {0, 0, 800, 600});
@@ -116,6 +117,29 @@ TEST_F(XPresenterShared, TheScalerWritesIntoMemoryTheServerReads) {
 TEST_F(XPresenterShared, AtScaleOneTheSceneIsComposedInThatMemory) {
     EXPECT_TRUE(shows_whole_frames_and_changed_areas(display_, other_, scene_, *platform_, kWhole));
     EXPECT_TRUE(platform_->shares_memory());
+}
+
+// A turn that finds input already read (a round trip read it, as the
+// pointer query of a screen change does) skips the flush before the wait;
+// the next frame that writes where the server is still to read must send
+// the put it waits for, not wait for good.
+TEST_F(XPresenterShared, AFrameWaitingForAPutStillInTheQueueSendsIt) {
+    platform_->place_windows({0, 0, 1024, 768}, {0, 0, 800, 600});
+    platform_->show_window(Window::Form2);
+    platform_->show_window(Window::Form1);
+    std::vector<InputEvent> batch;
+    platform_->read_events(0, 256, batch);
+    XEvent news{};
+    news.xexpose.type = Expose;
+    send(scene_, news);  // read by a round trip: the next turn takes it without a wait
+    Presenting scene_pixels(kWhole);
+    ASSERT_TRUE(scene_pixels.show(*platform_, {0, 0, 800, 600}));
+    platform_->read_events(0, 256, batch);
+    ASSERT_FALSE(batch.empty());
+    scene_pixels.paint({0, 0, 800, 600}, 0xFF123456u);
+    EXPECT_TRUE(scene_pixels.show(*platform_, {0, 0, 800, 600}));  // waited for good on the old code
+    platform_->read_events(0, 256, batch);
+    EXPECT_EQ(window_pixels(display_, other_, scene_, kWhole), scene_pixels.expected());
 }
 
 TEST_F(XPresenterThroughTheSocket, AServerWithoutSharedMemoryGetsThePixelsSent) {
