@@ -92,30 +92,46 @@ std::optional<double> xft_dpi(Display* display) {
 
 namespace {
 
-// Whether the window, or the client a frame holds, is a panel or dock.
-bool is_dock(Display* display, ::Window window) {
-    const Atom type_property = atom(display, "_NET_WM_WINDOW_TYPE");
-    const Atom dock = atom(display, "_NET_WM_WINDOW_TYPE_DOCK");
+// A 32-bit property of the window's: its items, none if it has none.
+std::vector<long> property_items(Display* display, ::Window window, const char* name, Atom kind) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> found;
+    if (XGetWindowProperty(display, window, atom(display, name), 0, 16, False, kind, &type, &format, &items, &left,
+                           &data) == Success &&
+        format == 32 && data)
+        found.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data) XFree(data);
+    return found;
+}
+
+// What a panel or dock is to a window kept above the others: one it may lie
+// over, or one along the screen's top or left edge, which window managers
+// keep every window clear of (the backdrop would go off the monitor's corner).
+enum class Dock { Not, Coverable, KeptClear };
+
+Dock dock_itself(Display* display, ::Window window) {
+    const auto types = property_items(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    const long dock = static_cast<long>(atom(display, "_NET_WM_WINDOW_TYPE_DOCK"));
+    if (std::find(types.begin(), types.end(), dock) == types.end()) return Dock::Not;
+    auto strut = property_items(display, window, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
+    if (strut.empty()) strut = property_items(display, window, "_NET_WM_STRUT", XA_CARDINAL);
+    const bool top_or_left = strut.size() >= 4 && (strut[0] > 0 || strut[2] > 0);  // left, right, top, bottom
+    return top_or_left ? Dock::KeptClear : Dock::Coverable;
+}
+
+// The same of a top-level window: the panel itself, or the frame that a
+// window manager put it in.
+Dock dock_of(Display* display, ::Window window) {
+    Dock found = dock_itself(display, window);
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    std::vector<::Window> candidates{window};
-    if (XQueryTree(display, window, &root, &parent, &children, &count) && children)
-        candidates.insert(candidates.end(), children, children + count);
+    if (found == Dock::Not && XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && found == Dock::Not; ++i) found = dock_itself(display, children[i]);
     if (children) XFree(children);
-    for (const ::Window candidate : candidates) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, left = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, candidate, type_property, 0, 8, False, XA_ATOM, &type,
-                                              &format, &items, &left, &data) == Success &&
-                           format == 32 && data &&
-                           std::find(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + items, dock) !=
-                               reinterpret_cast<Atom*>(data) + items;
-        if (data) XFree(data);
-        if (found) return true;
-    }
-    return false;
+    return found;
 }
 
 }  // namespace
@@ -129,19 +145,21 @@ bool panels_above(const XWindow& backdrop) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-    bool found = false, above = false;  // bottom of the stack first
-    for (unsigned i = 0; i < count && !found; ++i) {
+    bool over_backdrop = false, kept_clear = false, above = false;  // bottom of the stack first
+    for (unsigned i = 0; i < count && !kept_clear; ++i) {
         if (children[i] == backdrop_top) above = true;
-        if (!above || children[i] == backdrop_top) continue;
         XWindowAttributes other;
-        found = XGetWindowAttributes(display, children[i], &other) && other.map_state == IsViewable &&
-                other.c_class == InputOutput && !other.override_redirect &&
-                other.x < covered.x + covered.width && other.x + other.width > covered.x &&
-                other.y < covered.y + covered.height && other.y + other.height > covered.y &&
-                is_dock(display, children[i]);
+        if (children[i] == backdrop_top || !XGetWindowAttributes(display, children[i], &other) ||
+            other.map_state != IsViewable || other.override_redirect)
+            continue;
+        const Dock dock = dock_of(display, children[i]);
+        kept_clear = dock == Dock::KeptClear;
+        over_backdrop = over_backdrop || (above && dock == Dock::Coverable && other.x < covered.x + covered.width &&
+                                          other.x + other.width > covered.x &&
+                                          other.y < covered.y + covered.height && other.y + other.height > covered.y);
     }
     if (children) XFree(children);
-    return found;
+    return over_backdrop && !kept_clear;
 }
 
 namespace {

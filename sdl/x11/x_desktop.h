@@ -36,8 +36,10 @@ bool hidden_for_good(const XWindow& window);
 bool in_a_frame(const XWindow& window);
 
 // Whether a panel or dock shows above the focused full-screen backdrop,
-// over the part of the screen it covers: one kept above every window, as
-// tint2's default "top" layer is under xfwm4.
+// over the part of the screen it covers (one kept above every window, as
+// tint2's default "top" layer is under xfwm4), and a window kept above the
+// others could lie over it: no panel on the screen reserves a strip along
+// its top or left edge, which window managers keep every window clear of.
 bool panels_above(const XWindow& backdrop);
 // For such a desktop, while the backdrop is hidden: waits until the window
 // manager has let it go, so that at its next showing it can ask to be kept

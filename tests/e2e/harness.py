@@ -87,15 +87,35 @@ def read_line(fd, timeout, what):
 
 # How each window manager is started: xfwm4 reads its settings over a
 # session bus of its own.
+HERE = os.path.dirname(os.path.abspath(__file__))
+
 MANAGER_COMMANDS = {
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
     "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    # With its bar at the top, and no first-start wizard.
+    "i3": ["i3", "-c", os.path.join(HERE, "i3.config")],
 }
+
+# The panels (`panel_command`): tint2 as it comes (at the bottom, kept above every window), at
+# the top, and Xfce's own in Debian's default layout (at the top, with its
+# settings on a session bus of its own, taken as they come without asking).
+def panel_command(name):
+    if name == "tint2":
+        return ["tint2"]
+    if name == "tint2 top":
+        with open("/etc/xdg/tint2/tint2rc") as default:
+            settings = default.read().replace("panel_position = bottom", "panel_position = top")
+        path = os.path.join(tempfile.gettempdir(), "kelmoth-tests-tint2-top.rc")  # one, rewritten each time
+        with open(path, "w") as settings_file:
+            settings_file.write(settings)
+        return ["tint2", "-c", path]
+    assert name == "xfce4-panel", name
+    return ["dbus-run-session", "--", "xfce4-panel"]
 
 
 class VirtualDisplay:
-    """An Xvfb server, optionally with a light window manager and a tint2
-    panel on it; `size` and `depth` of its screen, and X resources
+    """An Xvfb server, optionally with a light window manager and a panel
+    (a name that `panel_command` knows, or True for tint2) on it; `size` and `depth` of its screen, and X resources
     (e.g. "Xft.dpi:\t192\n") set before any program starts. `heads`, a
     number of screens of `size` side by side joined by Xinerama, where RandR
     reports the first alone: the older multi-head setup (Xephyr's, as
@@ -112,7 +132,7 @@ class VirtualDisplay:
         self.head_size = size
         self.depth = depth
         self.resources = resources
-        self.panel = panel
+        self.panel = "tint2" if panel is True else panel
         self.server = None
         self.manager = None
         self.panel_process = None
@@ -150,9 +170,12 @@ class VirtualDisplay:
             self.x.sync()
         if self.window_manager:
             self.start_manager()
+        if self.window_manager == "i3":  # whose bar comes with it
+            wait_until(self._panel_shows, timeout=30, what="i3's bar", other_side=self.printed)
         if self.panel:
-            self.panel_process = self._start_client("tint2", ["tint2"], self.environment())
-            wait_until(self._panel_shows, what="the tint2 panel", other_side=self.printed)
+            self.panel_process = self._start_client(self.panel, panel_command(self.panel),
+                                                    self.environment(XFCE_PANEL_MIGRATE_DEFAULT="1"))
+            wait_until(self._panel_shows, timeout=30, what=f"the {self.panel} panel", other_side=self.printed)
 
     def _start_server(self, name, command, env=None):
         """Starts an X server on a free display; returns it and the display's
@@ -250,8 +273,12 @@ class VirtualDisplay:
         assert result.returncode == 0, result.stderr
         self.size = (width, height)
 
+    def panel_boxes(self):
+        """Where panels show: windows across the whole screen, at most 60 high."""
+        return [box for box in self.mapped_windows() if box[3] <= 60 and box[2] == self.size[0]]
+
     def _panel_shows(self):
-        return any(h <= 60 and w == self.size[0] for _, _, w, h in self.mapped_windows())
+        return bool(self.panel_boxes())
 
     def environment(self, **extra):
         env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}

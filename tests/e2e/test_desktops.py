@@ -1,7 +1,7 @@
-"""At home on a desktop: under no window manager and under openbox, fluxbox
-and xfwm4, each manager with a tint2 panel on screen (tint2 waits for a
-manager before it shows), the backdrop covers the whole
-screen (the panel too), the scene stays centred and in front, the task bar
+"""At home on a desktop: under no window manager, and under openbox, fluxbox,
+xfwm4 and i3, each with a panel on screen at the bottom or the top (a panel
+waits for a manager before it shows), the backdrop covers the whole screen
+(the panel too), the scene stays centred and in front, the task bar
 lists the toy once, and Escape quits; the scene comes back however often
 another client hides it. And
 the screen saver comes on while the toy idles, with nothing asked of the
@@ -17,15 +17,30 @@ from Xlib.ext import screensaver, xtest
 from harness import SCENE, Program, VirtualDisplay, wait_until
 from test_startup import is_black
 
-# KELMOTH_WINDOW_MANAGERS (names, comma-separated) tries others instead:
-# tools/try_window_manager.sh runs mutter this way.
-MANAGERS = [name or None for name in
-            os.environ.get("KELMOTH_WINDOW_MANAGERS", ",openbox,fluxbox,xfwm4").split(",")]
+# The desktops: no window manager; openbox, fluxbox and xfwm4 with tint2 as
+# it comes (at the bottom, kept above every window); xfwm4 with tint2 at the
+# top and with Xfce's own panel in Debian's default layout (at the top); i3
+# with its bar at the top. KELMOTH_WINDOW_MANAGERS (names, comma-separated)
+# tries others with tint2 instead: tools/try_window_manager.sh runs mutter
+# this way.
+DESKTOPS = ([(None, None), ("openbox", "tint2"), ("fluxbox", "tint2"), ("xfwm4", "tint2"),
+             ("xfwm4", "tint2 top"), ("xfwm4", "xfce4-panel"), ("i3", None)]
+            if "KELMOTH_WINDOW_MANAGERS" not in os.environ else
+            [(name or None, "tint2" if name else None)
+             for name in os.environ["KELMOTH_WINDOW_MANAGERS"].split(",")])
 
 
-@pytest.fixture(params=MANAGERS, ids=[m or "no-wm" for m in MANAGERS])
+# Where a panel stays above every window, full-screen ones too, as the
+# user asked of it, and along the top edge, which the window manager keeps
+# clear for it: the panel shows over the toy, the scene still centred.
+PANELS_OVER_ALL = {("xfwm4", "tint2 top")}
+
+
+@pytest.fixture(params=DESKTOPS, ids=[" ".join(filter(None, d)) or "no-wm" for d in DESKTOPS])
 def desktop(request):
-    with VirtualDisplay(window_manager=request.param, panel=request.param is not None) as d:
+    manager, panel = request.param
+    with VirtualDisplay(window_manager=manager, panel=panel) as d:
+        d.panel_over_all = request.param in PANELS_OVER_ALL
         yield d
 
 
@@ -41,8 +56,16 @@ def outside_the_scene(display):
 
 def lit_outside_the_scene(display):
     shot = display.screenshot()
+    panels = display.panel_boxes() if getattr(display, "panel_over_all", False) else []
     return [(x, y, shot.pixel(x, y)) for x, y in outside_the_scene(display)
-            if not is_black(shot.pixel(x, y))]
+            if not is_black(shot.pixel(x, y))
+            and not any(left <= x < left + w and top <= y < top + h for left, top, w, h in panels)]
+
+
+def what_shows(display):
+    """The toy's windows with their states, and the screen, for a failure."""
+    windows = [(w.get_wm_name(), display.box_of(w), sorted(states(display, w))) for w, _ in display.toy_windows()]
+    return f"the toy's windows: {windows}; on screen: {display.describe()}"
 
 
 def states(display, window):
@@ -54,7 +77,7 @@ def task_bar_entries(display, windows):
     """The program's windows a task bar lists: not skipping it, with an icon."""
     listed = []
     client_list = display.root.get_full_property(display.x.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
-    if client_list is not None:  # a window manager says which windows it manages
+    if client_list is not None and len(client_list.value):  # a manager says which windows it manages (i3 does not)
         ids = set(client_list.value)
         windows = [w for w in windows if w.id in ids]
     scenes = display.toy_scenes()  # inside the backdrop: no client of any task bar
@@ -77,12 +100,12 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
     with Program(desktop, SDL_AUDIODRIVER="dummy") as program:
         program.wait_for_scene(timeout=20)
 
-        # Black everywhere but the scene: the panel is covered.
+        # Black everywhere but the scene (and a panel kept over everything).
         try:
             wait_until(lambda: not lit_outside_the_scene(desktop), timeout=10, step=0.2,
                        what="the backdrop to cover the panel")
         except TimeoutError as error:
-            pytest.fail(f"{error}; lit: {lit_outside_the_scene(desktop)[:5]}")
+            pytest.fail(f"{error}; lit: {lit_outside_the_scene(desktop)[:5]}; {what_shows(desktop)}")
 
         # One entry for the task bar: the backdrop, named and with its icon.
         windows = [w for w, _ in desktop.toy_windows()]
@@ -94,7 +117,7 @@ def test_full_screen_in_front_one_task_bar_entry_and_escape_quits(desktop):
         left, top, width, height = desktop.scene_box()
         program.wait_for_scene(timeout=5)
         assert (left, top, width, height) in desktop.mapped_windows()
-        assert not lit_outside_the_scene(desktop)
+        assert not lit_outside_the_scene(desktop), what_shows(desktop)
 
         # Escape quits, as the quit button does.
         desktop.move_pointer(left + 400, top + 300)
