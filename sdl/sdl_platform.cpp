@@ -100,19 +100,6 @@ void SdlPlatform::enable_window(Window, bool) {
     // always shows in front of it.
 }
 
-void SdlPlatform::cover_panels() {
-    if (closed_ || backdrop_above_panels_ || !layout::kForm2.maximized || !x11::panels_above({display_, form2_}))
-        return;
-    // Shown afresh, it goes on top of the layer it now asks for; once: from
-    // then on the window manager decides.
-    backdrop_above_panels_ = true;
-    XWithdrawWindow(display_, form2_, DefaultScreen(display_));
-    x11::wait_until_let_go({display_, form2_});
-    x11::set_backdrop_states(display_, form2_, false);
-    XMapRaised(display_, form2_);
-    x11::activate({display_, form2_});
-}
-
 void SdlPlatform::window_hidden(Window window) {
     const ::Window hidden = x_window(window);
     if (closed_ || hidden == None) return;
@@ -121,7 +108,7 @@ void SdlPlatform::window_hidden(Window window) {
     if (window == Window::Form2) {
         if (!x11::hidden_for_good({display_, hidden})) return;
         if (!x11::in_a_frame({display_, hidden}))
-            x11::set_backdrop_states(display_, hidden, layout::kForm2.maximized && !backdrop_above_panels_);
+            x11::set_backdrop_states(display_, hidden, layout::kForm2.maximized);
     }
     XMapRaised(display_, hidden);  // its exposure brings its pixels back
 }

@@ -65,9 +65,6 @@ private:
                              std::int16_t button) const;
     InputEvent native(const XEvent& event);
     void handle_focus(const XFocusChangeEvent& event);
-    // The backdrop has the focus: a desktop that keeps a panel above it even
-    // so gets it shown afresh, kept above instead of full screen.
-    void cover_panels();
     // Another client hid a window, or its window manager let it go hidden:
     // the program shows it again.
     void window_hidden(Window window);
@@ -82,7 +79,6 @@ private:
     ::Window form1_ = None;
     ScreenBox scene_place_;
     ScreenBox monitor_;  // where the backdrop is
-    bool backdrop_above_panels_ = false;  // kept above rather than full screen
     bool closed_ = false;
     bool escape_down_ = false;  // a held Escape's repeats are not new presses
     ::Window focus_ = None;     // which of the program's windows has the keyboard

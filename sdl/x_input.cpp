@@ -202,7 +202,6 @@ void SdlPlatform::handle_focus(const XFocusChangeEvent& event) {
         return;
     }
     focus_ = event.window;
-    if (event.window == form2_) cover_panels();
 }
 
 }  // namespace kelmoth::sdl

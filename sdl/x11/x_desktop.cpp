@@ -1,16 +1,12 @@
 #include "sdl/x11/x_desktop.h"
 
-#include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "program/platform.h"
 #include "sdl/x11/display_loss.h"
@@ -92,78 +88,6 @@ std::optional<double> xft_dpi(Display* display) {
 
 namespace {
 
-// A 32-bit property of the window's: its items, none if it has none.
-std::vector<long> property_items(Display* display, ::Window window, const char* name, Atom kind) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> found;
-    if (XGetWindowProperty(display, window, atom(display, name), 0, 16, False, kind, &type, &format, &items, &left,
-                           &data) == Success &&
-        format == 32 && data)
-        found.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
-    if (data) XFree(data);
-    return found;
-}
-
-// What a panel or dock is to a window kept above the others: one it may lie
-// over, or one along the screen's top or left edge, which window managers
-// keep every window clear of (the backdrop would go off the monitor's corner).
-enum class Dock { Not, Coverable, KeptClear };
-
-Dock dock_itself(Display* display, ::Window window) {
-    const auto types = property_items(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
-    const long dock = static_cast<long>(atom(display, "_NET_WM_WINDOW_TYPE_DOCK"));
-    if (std::find(types.begin(), types.end(), dock) == types.end()) return Dock::Not;
-    auto strut = property_items(display, window, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
-    if (strut.empty()) strut = property_items(display, window, "_NET_WM_STRUT", XA_CARDINAL);
-    const bool top_or_left = strut.size() >= 4 && (strut[0] > 0 || strut[2] > 0);  // left, right, top, bottom
-    return top_or_left ? Dock::KeptClear : Dock::Coverable;
-}
-
-// The same of a top-level window: the panel itself, or the frame that a
-// window manager put it in.
-Dock dock_of(Display* display, ::Window window) {
-    Dock found = dock_itself(display, window);
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (found == Dock::Not && XQueryTree(display, window, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && found == Dock::Not; ++i) found = dock_itself(display, children[i]);
-    if (children) XFree(children);
-    return found;
-}
-
-}  // namespace
-
-bool panels_above(const XWindow& backdrop) {
-    Display* display = backdrop.display;
-    const RefusalsCaught gone_meanwhile(display);  // frames and panels come and go
-    const ::Window backdrop_top = top_level(display, backdrop.window);
-    XWindowAttributes covered;
-    if (!XGetWindowAttributes(display, backdrop_top, &covered)) return false;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-    bool over_backdrop = false, kept_clear = false, above = false;  // bottom of the stack first
-    for (unsigned i = 0; i < count && !kept_clear; ++i) {
-        if (children[i] == backdrop_top) above = true;
-        XWindowAttributes other;
-        if (children[i] == backdrop_top || !XGetWindowAttributes(display, children[i], &other) ||
-            other.map_state != IsViewable || other.override_redirect)
-            continue;
-        const Dock dock = dock_of(display, children[i]);
-        kept_clear = dock == Dock::KeptClear;
-        over_backdrop = over_backdrop || (above && dock == Dock::Coverable && other.x < covered.x + covered.width &&
-                                          other.x + other.width > covered.x &&
-                                          other.y < covered.y + covered.height && other.y + other.height > covered.y);
-    }
-    if (children) XFree(children);
-    return over_backdrop && !kept_clear;
-}
-
-namespace {
-
 // The window's WM_STATE as its window manager set it, if it set one.
 std::optional<long> wm_state(const XWindow& x) {
     const Atom wm_state = atom(x.display, "WM_STATE");
@@ -181,17 +105,6 @@ std::optional<long> wm_state(const XWindow& x) {
 }
 
 }  // namespace
-
-void wait_until_let_go(const XWindow& backdrop) {
-    // The window manager clears the state of a window it lets go: wait until
-    // it has (WM_STATE gone or withdrawn), for half a second at most.
-    for (int tries = 0; tries < 50; ++tries) {
-        XSync(backdrop.display, False);
-        const auto state = wm_state(backdrop);
-        if (!state || *state == WithdrawnState) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 bool in_a_frame(const XWindow& window) {
     const RefusalsCaught gone_meanwhile(window.display);  // a frame may go with its manager

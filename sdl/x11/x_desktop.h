@@ -35,17 +35,6 @@ bool hidden_for_good(const XWindow& window);
 // Whether a window manager's frame holds the window.
 bool in_a_frame(const XWindow& window);
 
-// Whether a panel or dock shows above the focused full-screen backdrop,
-// over the part of the screen it covers (one kept above every window, as
-// tint2's default "top" layer is under xfwm4), and a window kept above the
-// others could lie over it: no panel on the screen reserves a strip along
-// its top or left edge, which window managers keep every window clear of.
-bool panels_above(const XWindow& backdrop);
-// For such a desktop, while the backdrop is hidden: waits until the window
-// manager has let it go, so that at its next showing it can ask to be kept
-// above instead of full screen, at the size it has.
-void wait_until_let_go(const XWindow& backdrop);
-
 // Raises the window and asks the window manager, if any, to make it the
 // active one.
 void activate(const XWindow& window);

@@ -706,6 +706,11 @@ class Program:
                           f"{[(w.get_wm_name(), self.display.box_of(w)) for w in self.windows()]}")
 
 
+    def scene_window(self, timeout=30.0):
+        """The scene's window where the window manager manages it (Windows)."""
+        return self.window_where("the scene's window", lambda w: self.display.box_of(w) == self.display.scene_box(),
+                                 timeout)
+
     def exit_code(self, timeout=10.0):
         """Waits for the program to end and gives its exit status."""
         try:

@@ -11,7 +11,8 @@ import os
 import subprocess
 
 import pytest
-from Xlib import X, XK, Xatom
+from Xlib import X, XK, Xatom, Xutil
+from Xlib.protocol import event
 from Xlib.ext import screensaver, xtest
 
 from harness import SCENE, Program, VirtualDisplay, wait_until
@@ -30,10 +31,11 @@ DESKTOPS = ([(None, None), ("openbox", "tint2"), ("fluxbox", "tint2"), ("xfwm4",
              for name in os.environ["KELMOTH_WINDOW_MANAGERS"].split(",")])
 
 
-# Where a panel stays above every window, full-screen ones too, as the
-# user asked of it, and along the top edge, which the window manager keeps
-# clear for it: the panel shows over the toy, the scene still centred.
-PANELS_OVER_ALL = {("xfwm4", "tint2 top")}
+# Where a panel stays above every window, full-screen ones too, as the user
+# asked of it (tint2's "top" layer) and as the window manager grants it: the
+# panel shows over the toy, as over any full-screen program, the scene still
+# centred and the rest black.
+PANELS_OVER_ALL = {("fluxbox", "tint2"), ("xfwm4", "tint2"), ("xfwm4", "tint2 top")}
 
 
 @pytest.fixture(params=DESKTOPS, ids=[" ".join(filter(None, d)) or "no-wm" for d in DESKTOPS])
@@ -152,6 +154,47 @@ def test_the_scene_comes_back_after_every_unmap_by_another_client(desktop):
         except TimeoutError as error:
             pytest.fail(f"{error}; on screen: {desktop.describe()}")
         assert program.output() == ""
+
+
+def activate(display, window):
+    """Asks the window manager to bring `window` forward, as a task bar does."""
+    message = event.ClientMessage(window=window, client_type=display.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                  data=(32, [2, X.CurrentTime, 0, 0, 0]))
+    display.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    display.x.sync()
+
+
+def test_another_programs_window_comes_in_front_with_the_keyboard_and_the_toy_comes_back(desktop):
+    """A window another program opens over the toy shows, and what is typed
+    goes to it; brought forward again, as from a task bar, the toy shows its
+    scene and takes the keyboard back."""
+    if desktop.window_manager in (None, "fluxbox", "i3"):
+        pytest.skip("nothing gives the keyboard without a window manager; fluxbox and i3 keep any "
+                    "full-screen window in front of new ones")
+    with Program(desktop, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        toy = [w for w, _ in desktop.toy_windows()]
+        backdrop = next(w for w in toy if w not in desktop.toy_scenes())
+        other = desktop.root.create_window(300, 300, 200, 150, 0, desktop.x.screen().root_depth,
+                                           background_pixel=desktop.x.screen().white_pixel,
+                                           event_mask=X.FocusChangeMask)
+        other.set_wm_name("another program")
+        other.set_wm_hints(flags=Xutil.InputHint, input=1)
+        other.map()
+        desktop.x.sync()
+
+        def other_in_front_with_the_keyboard():
+            left, top, width, height = desktop.box_of(other)
+            shown = desktop.screenshot_of(left + width // 2, top + height // 2, 1, 1).pixel(0, 0)
+            return desktop.x.get_input_focus().focus == other and tuple(shown) == (255, 255, 255)
+
+        wait_until(other_in_front_with_the_keyboard, timeout=10, what="the other window in front, with the keyboard",
+                   other_side=lambda: what_shows(desktop))
+        activate(desktop, backdrop)
+        program.wait_for_scene(timeout=10)
+        wait_until(lambda: desktop.x.get_input_focus().focus in toy, timeout=10,
+                   what="the toy to have the keyboard again", other_side=lambda: what_shows(desktop))
+        assert program.running()
 
 
 class SessionBus:
