@@ -1,5 +1,6 @@
 #include "input/event_dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <utility>
@@ -63,7 +64,10 @@ void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now
             services_.end_program();
             break;
         case InputKind::Exposed: services_.scene_exposed(); break;
-        case InputKind::ScreenChanged: run_handler([&] { services_.fit_to_screen(); }); break;
+        case InputKind::ScreenChanged:
+            // Fitted after the batch, or once the spacing since the last fit is over.
+            if (!screen_fit_due_) screen_fit_due_ = screen_fitted_ ? std::max(now, *screen_fitted_ + kScreenFitSpacing) : now;
+            break;
         case InputKind::Native:
             // The window system's own business (a screen change, an expose)
             // is guarded like a handler: an error in it is reported, and the
@@ -106,6 +110,11 @@ void EventDispatch::release(const InputEvent& event, DeadlineTimer::TimePoint no
 }
 
 void EventDispatch::fire_due_timers(DeadlineTimer::TimePoint now) {
+    if (screen_fit_due_ && *screen_fit_due_ <= now && !services_.ended()) {
+        screen_fit_due_.reset();
+        screen_fitted_ = now;
+        run_handler([&] { services_.fit_to_screen(); });
+    }
     for (Timer which : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) {
         if (services_.ended()) return;
         if (services_.timer(which).take_tick(now)) run_handler([&] { handlers_.tick(which); });
@@ -119,6 +128,7 @@ std::optional<int> EventDispatch::milliseconds_to_next_deadline(DeadlineTimer::T
         const DeadlineTimer& timer = services_.timer(which);
         if (timer.enabled() && (!next || timer.deadline() < *next)) next = timer.deadline();
     }
+    if (screen_fit_due_ && !services_.ended() && (!next || *screen_fit_due_ < *next)) next = screen_fit_due_;
     if (!next) return std::nullopt;
     if (*next <= now) return 0;
     return static_cast<int>(ceil<milliseconds>(*next - now).count());

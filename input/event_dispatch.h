@@ -30,16 +30,22 @@ public:
     // How long a release may follow a press on the moon and still count
     // where the moon was at the press.
     static constexpr std::chrono::milliseconds kQuickClick{300};
+    // The least time between two fits to the screen: a storm of screen
+    // changes (a monitor being dragged, a resize tool) costs a fit now and
+    // then, and the last change is always fitted.
+    static constexpr std::chrono::milliseconds kScreenFitSpacing{250};
 
     // Handles a batch read at `now` in order, pointer moves merged
     // (input/event_batch.h); the platform's own events go to `native`.
     // Stops once the program ends.
     void handle_batch(std::span<const InputEvent> events, DeadlineTimer::TimePoint now,
                       const std::function<void(std::size_t)>& native = {});
-    // Fires each timer due at `now`, Timer1 first.
+    // Fits the scene to a changed screen if one is due, then fires each
+    // timer due at `now`, Timer1 first.
     void fire_due_timers(DeadlineTimer::TimePoint now);
-    // Whole milliseconds from `now` to the next timer's deadline, rounded up
-    // so the loop never wakes early and spins; nullopt while no timer runs.
+    // Whole milliseconds from `now` to the next timer's deadline or screen
+    // fit, rounded up so the loop never wakes early and spins; nullopt while
+    // neither is waiting.
     std::optional<int> milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const;
 
 private:
@@ -59,6 +65,9 @@ private:
     // The left button's press on the moon, waiting for the release that
     // makes the click.
     std::optional<MoonPress> moon_pressed_;
+    // When the screen's last change is to be fitted, and when it last was.
+    std::optional<DeadlineTimer::TimePoint> screen_fit_due_;
+    std::optional<DeadlineTimer::TimePoint> screen_fitted_;
 };
 
 }  // namespace kelmoth

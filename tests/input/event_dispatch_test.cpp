@@ -211,6 +211,48 @@ TEST_F(Dispatching, TimersFireWhenDueInTheirOrderAndTheWaitIsRoundedUp) {
     EXPECT_EQ(dispatch.milliseconds_to_next_deadline(start), std::nullopt);
 }
 
+// A screen change is fitted right after its batch; a storm of them (fifty a
+// second for two seconds) costs a fit each quarter second, the last change
+// fitted too, and the loop wakes for it.
+TEST_F(Dispatching, ScreenChangesAreFittedAtOnceThenAQuarterSecondApartTheLastOneToo) {
+    using namespace std::chrono;
+    const auto fits = [&] { return platform.calls("place_windows").size(); };
+    const std::size_t before = fits();
+    handle({of(InputKind::ScreenChanged)});
+    dispatch.fire_due_timers(now);
+    EXPECT_EQ(fits(), before + 1);
+
+    std::vector<DeadlineTimer::TimePoint> fitted;
+    const auto storm_ends = now + seconds(2);
+    while (now < storm_ends) {
+        handle({of(InputKind::ScreenChanged)});  // every 10 ms a batch, every other one with a change
+        handle({});
+        const std::size_t seen = fits();
+        dispatch.fire_due_timers(now);
+        if (fits() > seen) fitted.push_back(now);
+    }
+    ASSERT_GE(fitted.size(), 7u);
+    EXPECT_LE(fitted.size(), 9u);
+    for (std::size_t i = 1; i < fitted.size(); ++i) EXPECT_GE(fitted[i] - fitted[i - 1], EventDispatch::kScreenFitSpacing);
+    // A change soon after a fit waits for its turn, and the loop, with no
+    // timer running, is woken for it.
+    for (Timer timer : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) services.set_timer_enabled(timer, false);
+    now += milliseconds(300);
+    dispatch.fire_due_timers(now);  // what the storm left
+    handle({of(InputKind::ScreenChanged)});
+    const std::size_t seen = fits();
+    dispatch.fire_due_timers(now);
+    EXPECT_EQ(fits(), seen);
+    const auto wait = dispatch.milliseconds_to_next_deadline(now);
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_GT(*wait, 0);
+    EXPECT_LE(*wait, 250);
+    dispatch.fire_due_timers(now + milliseconds(*wait));
+    EXPECT_EQ(fits(), seen + 1);
+    dispatch.fire_due_timers(now + seconds(1));
+    EXPECT_EQ(fits(), seen + 1) << "fitted once";
+}
+
 TEST_F(Dispatching, NoTimerFiresOnceTheProgramHasEnded) {
     const auto late = services.timer(Timer::Timer2).deadline() + std::chrono::seconds(1);
     services.end_program();
