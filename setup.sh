@@ -43,7 +43,7 @@ KELMOTH_WEB_PACKAGES=(
 # for the fuzzers and sanitizers, a virtual X display (and Xephyr, whose
 # screen xrandr can resize), the window managers and the panels the desktop
 # tests run under (xfwm4 and Xfce's panel each with a session bus of its
-# own; i3 with its bar), the session-bus
+# own; i3 with its bar; weston, a Wayland compositor, with XWayland), the session-bus
 # launcher (so a start without a bus is tested as users meet it), a sound
 # server with its recorder, Python with its X bindings and numpy (which
 # reads screenshots) for the end-to-end tests, the tools that check the Debian package (lintian, the desktop
@@ -54,7 +54,8 @@ KELMOTH_TEST_PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 xfce4-panel i3-wm dbus-daemon dbus-x11
+  xvfb xserver-xephyr x11-xserver-utils openbox fluxbox xfwm4 tint2 xfce4-panel i3-wm weston xwayland
+  dbus-daemon dbus-x11
   pulseaudio pulseaudio-utils python3 python3-xlib python3-numpy python3-pytest imagemagick
   binutils lintian appstream desktop-file-utils man-db
   "${KELMOTH_WINDOWS_PACKAGES[@]}"

@@ -58,6 +58,9 @@ actual=$(files_below "$root/usr")
 [ "$actual" = "$expected" ] && pass "the expected files under /usr" ||
   fail "files under /usr differ:$(diff <(echo "$expected") <(echo "$actual") | sed 's/^/ /')"
 desktop-file-validate "$root/usr/share/applications/zarvane.desktop" && pass "desktop-file-validate" || fail "desktop-file-validate"
+# By its full path: root's PATH has no /usr/games.
+grep -qx "Exec=/usr/games/kelmoth" "$root/usr/share/applications/zarvane.desktop" &&
+  pass "the menu entry starts /usr/games/kelmoth" || fail "the menu entry's $(grep '^Exec=' "$root/usr/share/applications/zarvane.desktop")"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.example.zarvane.metainfo.xml" >"$scratch/appstream.log" 2>&1 &&
   pass "appstreamcli validate" || { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate"; }
 program="$root/usr/games/kelmoth"
