@@ -148,6 +148,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kelmoth_page_play: function(samples, frames, channels, rate) {
+    const asked = performance.now();  // when the program asked: the buffer's making may take a while
     if (!window.AudioContext) return;
     // The first cue follows a click, so the browser lets the page sound.
     if (!page.audio) page.audio = new AudioContext();
@@ -169,7 +170,7 @@ mergeInto(LibraryManager.library, {
     };
     source.start();
     page.playing = source;
-    const cue = {at: performance.now(), seconds: sound.duration, channels: channels, rate: rate,
+    const cue = {at: asked, seconds: sound.duration, channels: channels, rate: rate,
                  audio: page.audio.state};
     page.record(page.observed.cues, cue);
     if (page.audio.state === 'suspended') {
