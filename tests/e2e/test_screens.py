@@ -176,6 +176,10 @@ def test_a_window_manager_started_later_leaves_both_windows_borderless():
         wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
                    what=lambda: f"{expected} on screen: {display.describe()}", other_side=program.state)
         program.wait_for_scene(timeout=5)
+        # Its toolbar, along the bottom, stays below the full-screen backdrop.
+        width, height = display.size
+        wait_until(lambda: not display.screenshot_of(0, height - 30, width, 30).rgb.any(), timeout=10,
+                   what=lambda: f"the bottom of the screen black; on screen: {display.describe()}")
 
 
 def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
