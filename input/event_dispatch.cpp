@@ -66,7 +66,8 @@ void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now
         case InputKind::Exposed: services_.scene_exposed(); break;
         case InputKind::ScreenChanged:
             // Fitted after the batch, or once the spacing since the last fit is over.
-            if (!screen_fit_due_) screen_fit_due_ = screen_fitted_ ? std::max(now, *screen_fitted_ + kScreenFitSpacing) : now;
+            if (!screen_fit_due_)
+                screen_fit_due_ = screen_fitted_ ? std::max(now, *screen_fitted_ + kScreenFitSpacing) : now;
             break;
         case InputKind::Native:
             // The window system's own business (a screen change, an expose)

@@ -91,8 +91,7 @@ ScreenBox SdlPlatform::within_backdrop(const ScreenBox& place) const {
 }
 
 void SdlPlatform::show_window(Window window) {
-    XMapRaised(display_, x_window(window));
-    XFlush(display_);
+    XMapRaised(display_, x_window(window));  // sent with the loop's flush before it waits
 }
 
 void SdlPlatform::enable_window(Window, bool) {

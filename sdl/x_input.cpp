@@ -146,7 +146,8 @@ std::optional<InputEvent> SdlPlatform::input_of(XEvent& event) {
                 return std::nullopt;
             return InputEvent{.kind = InputKind::Leave};
         case Expose:
-            if (event.xexpose.count > 0 || window != Window::Form1) return std::nullopt;  // the last of a series stands for it
+            // The last of a series stands for it; the server paints the backdrop.
+            if (event.xexpose.count > 0 || window != Window::Form1) return std::nullopt;
             return InputEvent{.kind = InputKind::Exposed};
         case FocusIn:
         case FocusOut:

@@ -55,11 +55,12 @@ void describe(Display* display, ::Window window, const char* title) {
                     reinterpret_cast<const unsigned char*>(motif), 5);
 }
 
-::Window create_window(Display* display, const ScreenBox& place, unsigned long mask,
+// A window inside `parent` at `place` (the parent's coordinates), no border.
+::Window create_window(Display* display, ::Window parent, const ScreenBox& place, unsigned long mask,
                        XSetWindowAttributes& attributes) {
-    return XCreateWindow(display, DefaultRootWindow(display), place.x, place.y,
-                         static_cast<unsigned>(place.width), static_cast<unsigned>(place.height), 0,
-                         CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    return XCreateWindow(display, parent, place.x, place.y, static_cast<unsigned>(place.width),
+                         static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent, mask,
+                         &attributes);
 }
 
 // _NET_WM_ICON: width, height, then the pixels as 0xAARRGGBB, each in a long.
@@ -79,7 +80,8 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.event_mask = kBackdropEvents;
-    const ::Window window = create_window(display, {0, 0, 1, 1}, CWBackPixel | CWEventMask, attributes);
+    const ::Window window =
+        create_window(display, DefaultRootWindow(display), {0, 0, 1, 1}, CWBackPixel | CWEventMask, attributes);
     describe(display, window, title);
     set_icon(display, window, icon);
     set_backdrop_states(display, window, full_screen);
@@ -90,9 +92,7 @@ void set_icon(Display* display, ::Window window, const PixelImage& icon) {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.event_mask = kSceneEvents;
-    const ::Window window = XCreateWindow(display, backdrop, place.x, place.y, static_cast<unsigned>(place.width),
-                                          static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput,
-                                          CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    const ::Window window = create_window(display, backdrop, place, CWBackPixmap | CWEventMask, attributes);
     name_window(display, window, title, nullptr);
     return window;
 }

@@ -17,7 +17,8 @@ namespace kelmoth::x11 {
 constexpr const char* kWindowClass = "Kelmoth";
 
 // What the program hears from each window.
-constexpr long kBackdropEvents = StructureNotifyMask | FocusChangeMask | ButtonPressMask | KeyPressMask | KeyReleaseMask;
+constexpr long kBackdropEvents =
+    StructureNotifyMask | FocusChangeMask | ButtonPressMask | KeyPressMask | KeyReleaseMask;
 constexpr long kSceneEvents =
     kBackdropEvents | ExposureMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
 

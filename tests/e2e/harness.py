@@ -3,6 +3,7 @@ eyes and hands of a person (screenshots, the pointer's image, real pointer
 moves and clicks). Everything it starts, it stops, also when a test fails."""
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -602,6 +603,18 @@ class Bells:
 def continues_band(band, area):
     """Whether `area` is the next strip of whole rows below `band`."""
     return band[0] == area[0] == 0 and band[2] == area[2] == SCENE[0] and band[3] == area[1]
+
+
+def png_pixels(png):
+    """The (red, green, blue) rows of a PNG, through ImageMagick."""
+    ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png, capture_output=True,
+                         check=True).stdout
+    # "P6 <width> <height> 255", one whitespace byte, then the pixels (whose
+    # first bytes may look like whitespace too).
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header[1]), int(header[2])
+    pixels = ppm[header.end():header.end() + width * height * 3]
+    return numpy.frombuffer(pixels, numpy.uint8).reshape(height, width, 3)
 
 
 class Screenshot:

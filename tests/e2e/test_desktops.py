@@ -42,7 +42,6 @@ PANELS_OVER_ALL = {("fluxbox", "tint2"), ("xfwm4", "tint2"), ("xfwm4", "tint2 to
 def desktop(request):
     manager, panel = request.param
     with VirtualDisplay(window_manager=manager, panel=panel) as d:
-        d.panel_over_all = request.param in PANELS_OVER_ALL
         yield d
 
 
@@ -58,7 +57,7 @@ def outside_the_scene(display):
 
 def lit_outside_the_scene(display):
     shot = display.screenshot()
-    panels = display.panel_boxes() if getattr(display, "panel_over_all", False) else []
+    panels = display.panel_boxes() if (display.window_manager, display.panel) in PANELS_OVER_ALL else []
     return [(x, y, shot.pixel(x, y)) for x, y in outside_the_scene(display)
             if not is_black(shot.pixel(x, y))
             and not any(left <= x < left + w and top <= y < top + h for left, top, w, h in panels)]

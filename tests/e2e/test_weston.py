@@ -10,9 +10,8 @@ import signal
 import subprocess
 import tempfile
 
-import numpy
 
-from harness import SCENE, Output, Program, is_red, stop, wait_until
+from harness import SCENE, Output, Program, is_red, png_pixels, stop, wait_until
 
 SIZE = (1280, 1024)
 
@@ -66,12 +65,8 @@ class Weston:
         subprocess.run(["weston-screenshooter"], env=self.wayland(), cwd=self.folder, check=True,
                        capture_output=True, timeout=30)
         (png,) = glob.glob(os.path.join(self.folder, "*.png"))
-        ppm = subprocess.run(["convert", png, "ppm:-"], check=True, capture_output=True, timeout=30).stdout
-        # "P6 <width> <height> 255", one whitespace byte, then the pixels.
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        width, height = int(header[1]), int(header[2])
-        pixels = ppm[header.end():header.end() + width * height * 3]
-        return numpy.frombuffer(pixels, numpy.uint8).reshape(height, width, 3).astype(int)
+        with open(png, "rb") as picture:
+            return png_pixels(picture.read()).astype(int)
 
 
 def test_under_weston_the_scene_shows_centred_on_the_black_backdrop():

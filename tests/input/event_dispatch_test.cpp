@@ -233,7 +233,8 @@ TEST_F(Dispatching, ScreenChangesAreFittedAtOnceThenAQuarterSecondApartTheLastOn
     }
     ASSERT_GE(fitted.size(), 7u);
     EXPECT_LE(fitted.size(), 9u);
-    for (std::size_t i = 1; i < fitted.size(); ++i) EXPECT_GE(fitted[i] - fitted[i - 1], EventDispatch::kScreenFitSpacing);
+    for (std::size_t i = 1; i < fitted.size(); ++i)
+        EXPECT_GE(fitted[i] - fitted[i - 1], EventDispatch::kScreenFitSpacing);
     // A change soon after a fit waits for its turn, and the loop, with no
     // timer running, is woken for it.
     for (Timer timer : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) services.set_timer_enabled(timer, false);

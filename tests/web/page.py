@@ -5,9 +5,7 @@ read from window.kelmoth, and screenshots of what the browser shows."""
 
 import base64
 import os
-import re
 import shutil
-import subprocess
 import sys
 import time
 
@@ -15,7 +13,7 @@ import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from harness import SCENE, Screenshot  # noqa: E402
+from harness import SCENE, Screenshot, png_pixels  # noqa: E402
 
 BROWSER = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
@@ -45,18 +43,6 @@ class CanvasShot(Screenshot):
     def __init__(self, rgb):
         self.rgb = rgb
         self.height, self.width = rgb.shape[:2]
-
-
-def png_pixels(png):
-    """The (red, green, blue) rows of a PNG, through ImageMagick."""
-    ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png, capture_output=True,
-                         check=True).stdout
-    # "P6 <width> <height> 255", one whitespace byte, then the pixels (whose
-    # first bytes may look like whitespace too).
-    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-    width, height = int(header[1]), int(header[2])
-    pixels = ppm[header.end():header.end() + width * height * 3]
-    return numpy.frombuffer(pixels, numpy.uint8).reshape(height, width, 3)
 
 
 class Page:
