@@ -556,18 +556,19 @@ class FrameCounter:
         return [b - a for a, b in zip(times, times[1:]) if b - a >= at_least]
 
 
-class Bells:
-    """Counts the bells (the core Bell request) any client rings on the
-    display from now until `stop()`, through the RECORD extension."""
+class Requests:
+    """Counts the core requests with `opcode` that clients make on the
+    display from now until `stop()`, through the RECORD extension: those of
+    every client, or of the one that owns the resource `client` (one of its
+    windows)."""
 
-    BELL = 104
-
-    def __init__(self, display):
+    def __init__(self, display, opcode, client=record.AllClients):
+        self.opcode = opcode
         self.control = xdisplay.Display(display.name)
         self.source = xdisplay.Display(display.name)
-        self.rung = 0
-        self.context = self.control.record_create_context(0, [record.AllClients], [{
-            "core_requests": (self.BELL, self.BELL), "core_replies": (0, 0),
+        self.made = 0
+        self.context = self.control.record_create_context(0, [client], [{
+            "core_requests": (opcode, opcode), "core_replies": (0, 0),
             "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
             "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
             "client_started": False, "client_died": False}])
@@ -587,17 +588,24 @@ class Bells:
             data = reply.data
             while len(data) >= 4:  # whole requests: opcode, data byte, length in 4-byte units
                 length = 4 * max(1, struct.unpack("=H", data[2:4])[0])
-                self.rung += data[0] == self.BELL
+                self.made += data[0] == self.opcode
                 data = data[length:]
 
     def stop(self):
-        """The bells rung since the start."""
+        """The requests made since the start."""
         self.control.record_disable_context(self.context)
         self.control.sync()
         self.listening.join(10)
         self.control.record_free_context(self.context)
         self.control.close()
-        return self.rung
+        return self.made
+
+
+class Bells(Requests):
+    """Counts the bells (the core Bell request) any client rings."""
+
+    def __init__(self, display):
+        super().__init__(display, 104)
 
 
 def continues_band(band, area):

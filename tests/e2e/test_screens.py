@@ -7,9 +7,12 @@ import time
 
 import pytest
 from Xlib import X
+from Xlib.ext import randr
 
-from harness import Program, VirtualDisplay, bare_start_seconds, binary, is_prompt_green, is_red, wait_until
+from harness import (FrameCounter, Program, Requests, VirtualDisplay, bare_start_seconds, binary, is_prompt_green,
+                     is_red, wait_until)
 from moon import click_moon
+from test_run import assert_one_run
 
 
 def scene_window(display):
@@ -191,6 +194,50 @@ def test_a_resized_screen_is_covered_again_and_the_scene_centred_again():
             wait_until(lambda: all(box in display.mapped_windows() for box in expected), timeout=10,
                        what=lambda: f"{expected} among {display.mapped_windows()}")
             program.wait_for_scene(timeout=5)
+
+
+CONFIGURE_WINDOW = 12
+
+
+def screen_changes(display):
+    """The screen's size changed by RandR between its own 1280 x 1024 and
+    1280 x 960, over and over, the way a resize tool does. Yields once per
+    change made; every second change brings the screen's own size back."""
+    info = display.root.xrandr_get_screen_info()
+    sizes = [(s.width_in_pixels, s.height_in_pixels) for s in info.sizes]
+    own, other = sizes.index(display.size), sizes.index((1280, 960))
+    while True:
+        for size in (other, own):
+            display.root.xrandr_set_screen_config(size, randr.Rotate_0, info.config_timestamp)
+            yield
+
+
+def test_a_storm_of_screen_changes_is_fitted_a_few_times_and_leaves_a_run_its_length():
+    with VirtualDisplay(resizable=True) as display, Program(display, SDL_AUDIODRIVER="dummy") as program:
+        program.wait_for_scene(timeout=20)
+        counter = FrameCounter(display)
+        clicked = click_moon(display, counter, other_side=program.output)
+        # Each fit places both windows: a ConfigureWindow request each.
+        placed = Requests(display, CONFIGURE_WINDOW, client=display.toy_scenes()[0].id)
+        # Up to fifty changes a second, for most of the run, as fast as the
+        # server makes them; an even number, which leaves the screen's own size.
+        changes, made = screen_changes(display), 0
+        storm_began = time.monotonic()
+        while time.monotonic() < clicked + 3.5 or made % 2:
+            next(changes)
+            made += 1
+            time.sleep(max(0.0, storm_began + made * 0.02 - time.monotonic()))
+        storm = time.monotonic() - storm_began
+        wait_until(lambda: prompt_and_button(display)[0] > 150, timeout=15, what="the prompt back after the run",
+                   other_side=program.output)
+        fits = placed.stop() / 2
+        # At once, then a quarter second apart, and the last change; and
+        # enough changes that a fit for each would show.
+        fits_due = storm / 0.25 + 2
+        assert made >= 1.5 * fits_due, f"the server made only {made} screen changes in {storm:.1f} s"
+        assert fits <= fits_due, f"{fits:.0f} fits for {made} screen changes in {storm:.1f} s"
+        assert_one_run(counter)
+        assert program.running() and program.output() == ""
 
 
 def test_with_two_xinerama_heads_the_one_holding_the_pointer_is_covered():
