@@ -2,8 +2,8 @@
 
 namespace kelmoth {
 
-std::vector<bool> events_to_handle(std::span<const EventKind> kinds) {
-    std::vector<bool> handle(kinds.size(), false);
+void events_to_handle(std::span<const EventKind> kinds, std::vector<bool>& handle) {
+    handle.assign(kinds.size(), false);
     // Walking back, each run of pointer events keeps the last move of each
     // stretch of moves to one receiver, and a leave after its last move.
     // The receiver of the earliest move kept so far in this run; Other: none.
@@ -29,7 +29,6 @@ std::vector<bool> events_to_handle(std::span<const EventKind> kinds) {
                 break;
         }
     }
-    return handle;
 }
 
 }  // namespace kelmoth

@@ -24,7 +24,8 @@ enum class EventKind {
     Other,         // everything else: handled in order, never dropped
 };
 
-// One flag per event of `kinds`: true where the event is to be handled.
-std::vector<bool> events_to_handle(std::span<const EventKind> kinds);
+// One flag per event of `kinds`, in `handle`: true where the event is to be
+// handled. `handle` keeps its capacity from batch to batch.
+void events_to_handle(std::span<const EventKind> kinds, std::vector<bool>& handle);
 
 }  // namespace kelmoth

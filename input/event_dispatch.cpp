@@ -5,8 +5,6 @@
 #include <chrono>
 #include <utility>
 
-#include "input/event_batch.h"
-
 namespace kelmoth {
 
 namespace {
@@ -40,11 +38,11 @@ void EventDispatch::handle_batch(std::span<const InputEvent> events, DeadlineTim
                                  const std::function<void(std::size_t)>& native) {
     // Controls move only on timer ticks, after the batch: the receiver of a
     // move is the same now as when it is handled.
-    std::vector<EventKind> kinds(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i) kinds[i] = batch_kind(events[i], services_.controls());
-    const std::vector<bool> wanted = events_to_handle(kinds);
+    kinds_.clear();
+    for (const InputEvent& event : events) kinds_.push_back(batch_kind(event, services_.controls()));
+    events_to_handle(kinds_, wanted_);
     for (std::size_t i = 0; i < events.size() && !services_.ended(); ++i)
-        if (wanted[i]) handle(events[i], now, native);
+        if (wanted_[i]) handle(events[i], now, native);
 }
 
 void EventDispatch::handle(const InputEvent& event, DeadlineTimer::TimePoint now,
@@ -85,27 +83,37 @@ void EventDispatch::move(const InputEvent& event) {
     run_handler([&] { handlers_.form1_mouse_move(event.button, event.shift, event.x, event.y); });
 }
 
+const layout::ControlStates& EventDispatch::controls_met(const InputEvent& event) const {
+    const DeadlineTimer::TimePoint* changed = shown_.last_noted();
+    if (!event.when || !changed || *event.when >= *changed) return services_.controls();
+    return *shown_.at(*event.when);
+}
+
 void EventDispatch::press(const InputEvent& event, DeadlineTimer::TimePoint now) {
-    const auto control = layout::control_at(services_.controls(), event.x, event.y);
+    const layout::ControlStates& controls = controls_met(event);
+    const auto control = layout::control_at(controls, event.x, event.y);
     if (control == Control::Image2) {
-        const auto& quit = services_.controls()[index_of(Control::Image2)];
+        const auto& quit = controls[index_of(Control::Image2)];
         run_handler([&] {
             handlers_.image2_mouse_down(event.button, event.shift, event.x - layout::to_pixel(quit.left),
                                         event.y - layout::to_pixel(quit.top));
         });
     } else if (control == Control::Image3 && event.button == buttons::kLeft) {
-        moon_pressed_ = MoonPress{services_.controls()[index_of(Control::Image3)], now};
+        moon_pressed_ = MoonPress{controls[index_of(Control::Image3)], event.when.value_or(now)};
     }
 }
 
 // A click on the moon: a left press on it, and a release on it (a few pixels
 // of slack) where it is at the release, or, for a quick click, where it was
-// at the press.
+// at the press; each judged at the moment it happened. The moon must still
+// show: a click on a moon gone since (a run begun) is too late.
 void EventDispatch::release(const InputEvent& event, DeadlineTimer::TimePoint now) {
     const auto pressed = std::exchange(moon_pressed_, std::nullopt);
-    const auto& moon = services_.controls()[index_of(Control::Image3)];
-    if (event.button != buttons::kLeft || !pressed || !moon.visible) return;
-    const bool quick = now - pressed->when <= kQuickClick;
+    const auto& moon = controls_met(event)[index_of(Control::Image3)];
+    if (event.button != buttons::kLeft || !pressed || !moon.visible ||
+        !services_.controls()[index_of(Control::Image3)].visible)
+        return;
+    const bool quick = event.when.value_or(now) - pressed->when <= kQuickClick;
     if (within(moon, event.x, event.y) || (quick && within(pressed->moon, event.x, event.y)))
         run_handler([&] { handlers_.image3_click(); });
 }
@@ -120,6 +128,7 @@ void EventDispatch::fire_due_timers(DeadlineTimer::TimePoint now) {
         if (services_.ended()) return;
         if (services_.timer(which).take_tick(now)) run_handler([&] { handlers_.tick(which); });
     }
+    shown_.note(now, services_.controls());
 }
 
 std::optional<int> EventDispatch::milliseconds_to_next_deadline(DeadlineTimer::TimePoint now) const {

@@ -11,7 +11,10 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "input/controls_shown.h"
+#include "input/event_batch.h"
 #include "input/handlers.h"
 #include "input/input_event.h"
 #include "core/program_words.h"
@@ -25,7 +28,10 @@ public:
     static constexpr std::size_t kBatchSize = 256;
 
     EventDispatch(SceneServices& services, Handlers handlers)
-        : services_(services), handlers_(std::move(handlers)) {}
+        : services_(services), handlers_(std::move(handlers)) {
+        kinds_.reserve(kBatchSize);
+        wanted_.reserve(kBatchSize);
+    }
 
     // How long a release may follow a press on the moon and still count
     // where the moon was at the press.
@@ -59,12 +65,20 @@ private:
     void press(const InputEvent& event, DeadlineTimer::TimePoint now);
     void release(const InputEvent& event, DeadlineTimer::TimePoint now);
     void move(const InputEvent& event);
+    // The controls a press or release met: those showing when it happened.
+    const layout::ControlStates& controls_met(const InputEvent& event) const;
 
     SceneServices& services_;
     Handlers handlers_;
     // The left button's press on the moon, waiting for the release that
     // makes the click.
     std::optional<MoonPress> moon_pressed_;
+    // The controls as they changed from tick to tick.
+    ControlsShown shown_;
+    // A batch's kinds of event and which of them to handle, kept from batch
+    // to batch: a run allocates nothing.
+    std::vector<EventKind> kinds_;
+    std::vector<bool> wanted_;
     // When the screen's last change is to be fitted, and when it last was.
     std::optional<DeadlineTimer::TimePoint> screen_fit_due_;
     std::optional<DeadlineTimer::TimePoint> screen_fitted_;

@@ -2,7 +2,9 @@
 // system's events into before the event dispatch sees them.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 
 namespace kelmoth {
@@ -39,6 +41,9 @@ struct InputEvent {
     std::int16_t button = 0;  // Press, Release: that button; Move: the buttons held
     std::int16_t shift = 0;   // the shift keys held
     std::size_t native = 0;   // Native: which of the platform's events, for it to handle
+    // Press, Release: when it happened, where the window system tells and
+    // may hand it over late; otherwise it counts as happening when read.
+    std::optional<std::chrono::steady_clock::time_point> when{};
 };
 
 }  // namespace kelmoth

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "input/event_queue.h"
+#include "input/event_stamp.h"
 #include "win32/win32_platform.h"
 
 namespace kelmoth::win32 {
@@ -209,7 +210,12 @@ std::optional<LRESULT> Win32Platform::on_scene_input(UINT message, WPARAM wparam
     // release comes here wherever it happens.
     if (button->first == InputKind::Press) SetCapture(form1_);
     if (button->first == InputKind::Release && !buttons_held(wparam)) ReleaseCapture();
-    add({.kind = button->first, .x = x, .y = y, .button = button->second, .shift = shift_keys_held(wparam)});
+    // Stamped with the moment it happened: Wine's X driver can hand it over
+    // seconds late under a flood, after the moon has moved on.
+    const auto when = moment_of_stamp(std::chrono::steady_clock::now(), GetTickCount(),
+                                      static_cast<std::uint32_t>(GetMessageTime()));
+    add({.kind = button->first, .x = x, .y = y, .button = button->second, .shift = shift_keys_held(wparam),
+         .when = when});
     return 0;
 }
 

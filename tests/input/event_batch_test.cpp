@@ -24,7 +24,8 @@ std::vector<EventKind> batch(const std::string& letters) {
 }
 
 std::string handled(const std::string& letters) {
-    const std::vector<bool> flags = events_to_handle(batch(letters));
+    std::vector<bool> flags{true, true, true};  // a batch before: its flags all go
+    events_to_handle(batch(letters), flags);
     std::string shown;
     for (std::size_t i = 0; i < letters.size(); ++i) shown += flags[i] ? letters[i] : '.';
     return shown;

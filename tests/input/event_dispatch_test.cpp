@@ -116,6 +116,51 @@ TEST_F(Dispatching, AClickOnTheMoonIsALeftPressOnItAndAReleaseOnItOrQuicklyWhere
     }
 }
 
+// A window system that falls behind hands over a press and its release
+// long after they happened, stamped with their moment: they are judged
+// against the moon as it showed then. The moon here stepped 40 px right
+// every 50 ms, from x 0 at t0 to x 160 at t0 + 200 ms, where it still is,
+// half a second later, when the press is read.
+TEST_F(Dispatching, APressHandedOverLateIsJudgedWhereTheMoonShowedWhenItHappened) {
+    using std::chrono::milliseconds;
+    for (Timer timer : {Timer::Timer1, Timer::Timer2, Timer::Timer3}) services.set_timer_enabled(timer, false);
+    const auto t0 = now;
+    const auto stamped = [&](InputEvent event, int at_ms) {
+        event.when = t0 + milliseconds(at_ms);
+        return event;
+    };
+    const struct {
+        const char* what;
+        InputEvent down, up;
+        bool hidden_since;  // a run begun since: the moon gone
+        bool clicks;
+    } cases[] = {
+        {"where it was then", stamped(press(16, 460), 20), stamped(release(16, 460), 60), false, true},
+        {"where it was then, held while it moved on", stamped(press(16, 460), 20), stamped(release(60, 460), 90),
+         false, true},
+        {"where it is now, not then", stamped(press(176, 460), 20), stamped(release(176, 460), 60), false,
+         false},
+        {"older than every change kept: the oldest", stamped(press(16, 460), -5000),
+         stamped(release(16, 460), -4990), false, true},
+        {"read now, unstamped: where it is now", press(176, 460), release(176, 460), false, true},
+        {"unstamped where it was then", press(16, 460), release(16, 460), false, false},
+        {"where it was then, but gone since", stamped(press(16, 460), 20), stamped(release(16, 460), 60), true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.set_visible(Control::Image3, true);
+        for (int step = 0; step <= 4; ++step) {
+            services.move(Control::Image3, 40.0f * step, 448);
+            dispatch.fire_due_timers(t0 + milliseconds(50 * step));
+        }
+        if (c.hidden_since) services.set_visible(Control::Image3, false);
+        calls.clear();
+        dispatch.handle_batch(std::vector<InputEvent>{c.down, c.up}, t0 + milliseconds(700));
+        EXPECT_EQ(calls, c.clicks ? std::vector<std::string>{"click moon"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(Dispatching, AReleaseWithoutAPressOnTheMoonClicksNothingAndAPressCountsOnce) {
     handle({release(16, 460)});
     handle({press(16, 460), release(16, 460), release(16, 460)});
