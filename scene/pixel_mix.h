@@ -39,46 +39,58 @@ void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
               int count);
 
 // The taps of a row of window pixels, each weight also kept once a channel
-// for the vector steps; and for each group of four taps whose pixels lie
-// within eight neighbouring source pixels (as at any scale above one half),
-// where that window starts and where in it each tap's pixels are, so a step
-// reads the window once instead of each pixel.
+// for the SSE2 steps; and, for the AVX2 steps, each pair of neighbouring taps
+// as a byte shuffle: where the four pixels the pair mixes lie within a window
+// of four neighbouring source pixels (as at any scale from one half up),
+// where that window starts, and for each channel of the pair's two window
+// pixels the bytes of its two source pixels side by side, with their weights
+// side by side to match. A step reads four windows (eight taps) instead of
+// each pixel, and mixes each channel with one multiply-add.
 class TapRow {
 public:
-    static constexpr std::size_t kGroup = 4, kWindow = 8;
+    static constexpr std::size_t kPair = 2, kWindow = 4, kStep = 8;
 
     // `count` taps into source rows of `row_length` pixels: no step reads past one.
-    void resize(std::size_t count, int row_length) {
-        row_length_ = row_length;
-        taps_.resize(count);
-        channel_weights_.resize(count * 4);
-        window_starts_.resize((count + kGroup - 1) / kGroup);
-        window_places_.resize(window_starts_.size() * 2 * kWindow);
-    }
-    void set(std::size_t i, const Tap& tap) {
-        taps_[i] = tap;
-        for (std::size_t c = 0; c < 4; ++c) channel_weights_[4 * i + c] = static_cast<std::uint16_t>(tap.weight);
-        place_group(i / kGroup);
-    }
+    void resize(std::size_t count, int row_length);
+    // Places the tap's pair again: taps may be set in any order, and again.
+    void set(std::size_t i, const Tap& tap);
     std::size_t size() const { return taps_.size(); }
     const Tap& operator[](std::size_t i) const { return taps_[i]; }
     const std::uint16_t* channel_weights() const { return channel_weights_.data(); }
-    // Where group g's window starts in the source row, or -1 if its taps
-    // do not fit one.
-    int window_start(std::size_t group) const { return window_starts_[group]; }
-    // Group g's places in its window: the first pixels of its four taps,
-    // then the second pixels, each list twice over (for either half of a
-    // vector).
-    const std::int32_t* window_places(std::size_t group) const { return &window_places_[group * 2 * kWindow]; }
+    // Where pair p's window starts in the source row, or -1 if its taps do
+    // not fit one.
+    int window_start(std::size_t pair) const { return starts_[slot(pair)]; }
+    // Pair p's byte shuffle: for each channel of its two window pixels, the
+    // byte of the first source pixel in its window, then the second's. (In
+    // a pair without a window, the window is its four pixels in tap order.)
+    const std::uint8_t* shuffle(std::size_t pair) const { return &shuffles_[slot(pair) * kBytes]; }
+
+    // Eight taps' pairs as the AVX2 step reads them: pairs 0 and 2 of the
+    // step, then 1 and 3 (the two halves of two vectors, which then pack
+    // back in order). Their window starts, their shuffles and their byte
+    // weights (each channel's: the first pixel's, then the second's; a tap
+    // of weight 0 or 256 counted as its one pixel mixed with itself, so each
+    // weight fits a byte), and their four pixels.
+    bool step_fits(std::size_t step) const { return step_fits_[step] != 0; }
+    const std::int32_t* step_starts(std::size_t step) const { return starts_.data() + step * kPairsAStep; }
+    const std::uint8_t* step_shuffles(std::size_t step) const { return shuffles_.data() + step * kPairsAStep * kBytes; }
+    const std::uint8_t* step_weights(std::size_t step) const { return byte_weights_.data() + step * kPairsAStep * kBytes; }
+    const std::int32_t* pair_pixels(std::size_t slot) const { return &pixels_[slot * kWindow]; }
 
 private:
-    void place_group(std::size_t group);
+    static constexpr std::size_t kPairsAStep = kStep / kPair, kBytes = 16;
+
+    // Where pair p lies in the steps' order: the middle two of each four swapped.
+    static std::size_t slot(std::size_t pair) {
+        return (pair & ~std::size_t{3}) | ((pair & 1) << 1) | ((pair >> 1) & 1);
+    }
+    void place_pair(std::size_t pair);
 
     int row_length_ = 0;
     std::vector<Tap> taps_;
     std::vector<std::uint16_t> channel_weights_;
-    std::vector<int> window_starts_;
-    std::vector<std::int32_t> window_places_;
+    std::vector<std::int32_t> starts_, pixels_;
+    std::vector<std::uint8_t> shuffles_, byte_weights_, step_fits_;
 };
 
 // out[i] = mix(row[taps[i].first], row[taps[i].second], taps[i].weight) for

@@ -83,13 +83,29 @@ void mix_across(const std::uint32_t* from, const TapRow& columns, MixedRow& row,
     row.source_row = source_row;
 }
 
+// The taps of window columns left..left + width - 1, made again only when
+// those or the scale change: a frame after frame of the same size reuses them.
+const TapRow& column_taps(double scale, int left, int width, int source_width) {
+    struct Made {
+        double scale = 0;
+        int left = 0, width = -1, source_width = 0;
+        bool operator==(const Made&) const = default;
+    };
+    thread_local TapRow columns;
+    thread_local Made made;
+    const Made wanted{scale, left, width, source_width};
+    if (made == wanted) return columns;
+    columns.resize(static_cast<std::size_t>(width), source_width);
+    for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(left + i, scale, source_width));
+    made = wanted;
+    return columns;
+}
+
 void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                   const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     const int width = area.width();
     std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
-    thread_local TapRow columns;
-    columns.resize(static_cast<std::size_t>(width), source.width);
-    for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(area.left + i, scale, source.width));
+    const TapRow& columns = column_taps(scale, area.left, width, source.width);
     // Pixels that pass as they are are mixed straight into the window's row.
     const auto mixed_into = [&](std::uint8_t* out_row) {
         return converter.copies() ? reinterpret_cast<std::uint32_t*>(out_row) : row.data();

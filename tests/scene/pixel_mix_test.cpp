@@ -76,7 +76,7 @@ TEST_P(PixelMix, TapsMixedTogetherAreThePixelsMixedOneByOne) {
 // pixels, to the very end of a row that has nothing after it.
 TEST_P(PixelMix, TapsOfAScaleMixedTogetherAreThePixelsMixedOneByOne) {
     std::mt19937 random(13);
-    for (const double scale : {0.5, 0.51, 0.8, 0.9, 1.5, 2.5}) {
+    for (const double scale : {0.4, 0.5, 0.51, 0.8, 0.9, 1.5, 2.5}) {
         const int length = 803;
         const auto row = random_pixels(random, static_cast<std::size_t>(length));
         const int count = static_cast<int>(length * scale);
@@ -96,18 +96,25 @@ TEST_P(PixelMix, TapsOfAScaleMixedTogetherAreThePixelsMixedOneByOne) {
     }
 }
 
-TEST(TapRow, AGroupHasAWindowOnlyWhereItsTapsFitOneInsideTheRow) {
+// A pair's window holds its taps' pixels; weight 0 takes the first pixel
+// alone and 256 the second, so such a tap needs only that one.
+TEST(TapRow, APairHasAWindowOnlyWhereItsPixelsFitOneInsideTheRow) {
     TapRow taps;
-    taps.resize(12, 20);
-    for (std::size_t i = 0; i < 4; ++i) taps.set(i, {static_cast<int>(i), static_cast<int>(i) + 1, 0});  // 0..4
-    for (std::size_t i = 4; i < 8; ++i) taps.set(i, {static_cast<int>(3 * i), static_cast<int>(3 * i) + 1, 0});
-    for (std::size_t i = 8; i < 12; ++i) taps.set(i, {13 + static_cast<int>(i) - 8, 14 + static_cast<int>(i) - 8, 0});
+    taps.resize(8, 20);
+    const Tap set[] = {{0, 1, 9},    {1, 2, 9},     // pixels 0 to 2
+                       {5, 6, 9},    {9, 10, 9},    // 5 to 10: more than a window
+                       {17, 18, 9},  {18, 19, 9},   // a window from 17 would reach past the row's 20 pixels
+                       {10, 11, 256}, {14, 15, 0}};  // 11 and 14 alone
+    for (std::size_t i = 0; i < 8; ++i) taps.set(i, set[i]);
     EXPECT_EQ(taps.window_start(0), 0);
-    EXPECT_EQ(taps.window_start(1), -1) << "pixels 12 to 22 are more than a window";
-    EXPECT_EQ(taps.window_start(2), -1) << "a window from 13 would reach past the row's 20 pixels";
-    const std::int32_t* places = taps.window_places(0);
-    EXPECT_EQ(std::vector<std::int32_t>(places, places + 16),
-              (std::vector<std::int32_t>{0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(taps.window_start(1), -1);
+    EXPECT_EQ(taps.window_start(2), -1);
+    EXPECT_EQ(taps.window_start(3), 11);
+    // Each channel's byte from the first pixel, then from the second.
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.shuffle(0), taps.shuffle(0) + 16),
+              (std::vector<std::uint8_t>{0, 4, 1, 5, 2, 6, 3, 7, 4, 8, 5, 9, 6, 10, 7, 11}));
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.shuffle(3), taps.shuffle(3) + 16),
+              (std::vector<std::uint8_t>{0, 0, 1, 1, 2, 2, 3, 3, 12, 12, 13, 13, 14, 14, 15, 15}));
 }
 
 }  // namespace
