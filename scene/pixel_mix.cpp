@@ -118,51 +118,128 @@ __attribute__((target("avx2"))) void mix_rows_avx2(const std::uint32_t* upper, c
     mix_rows_plain(upper + i, lower + i, weight, out + i, count - i);
 }
 
-// The window of the k-th pair of a step, or its four pixels where it has none.
+// The window of a pair, or its four pixels where it has none.
 __attribute__((target("avx2"))) inline __m128i pair_window(const std::uint32_t* row, const TapRow& taps,
-                                                          std::size_t step, std::size_t k) {
-    const std::int32_t start = taps.step_starts(step)[k];
+                                                          std::size_t pair) {
+    const std::int32_t start = taps.pair_start(pair);
     if (start >= 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + start));
-    const std::int32_t* at = taps.pair_pixels(step * TapRow::kStep / TapRow::kPair + k);
+    const std::int32_t* at = taps.pair_pixels(pair);
     return _mm_setr_epi32(static_cast<int>(row[at[0]]), static_cast<int>(row[at[1]]), static_cast<int>(row[at[2]]),
                           static_cast<int>(row[at[3]]));
+}
+
+__attribute__((target("avx2"))) inline __m256i bytes(const std::uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
 __attribute__((target("avx2"))) inline __m256i halves(__m128i low, __m128i high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-__attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
-    const std::size_t steps = taps.size() / TapRow::kStep;
-    // Read once: the compiler cannot tell that `out` does not overlap them.
-    const std::int32_t* starts = taps.step_starts(0);
-    const auto* shuffles = reinterpret_cast<const __m256i*>(taps.step_shuffles(0));
-    const auto* weights = reinterpret_cast<const __m256i*>(taps.step_weights(0));
-    for (std::size_t step = 0; step < steps; ++step, starts += 4, shuffles += 2, weights += 2) {
-        // Pairs 0 and 2 of the step, and 1 and 3.
-        __m256i even, odd;
-        if (taps.step_fits(step)) {
-            const auto window = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + starts[k])); };
-            even = halves(window(0), window(1));
-            odd = halves(window(2), window(3));
-        } else {
-            even = halves(pair_window(row, taps, step, 0), pair_window(row, taps, step, 1));
-            odd = halves(pair_window(row, taps, step, 2), pair_window(row, taps, step, 3));
-        }
-        even = flipped(_mm256_shuffle_epi8(even, _mm256_loadu_si256(shuffles)));
-        odd = flipped(_mm256_shuffle_epi8(odd, _mm256_loadu_si256(shuffles + 1)));
-        const __m256i mixed = _mm256_packs_epi16(offset_mix(even, _mm256_loadu_si256(weights)),
-                                                 offset_mix(odd, _mm256_loadu_si256(weights + 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + step * TapRow::kStep), flipped(mixed));
+// Taps 8h to 8h + 7 mixed: pairs 4h and 4h + 2 in one vector, 4h + 1 and
+// 4h + 3 in another, which pack back in order.
+__attribute__((target("avx2"))) inline void mix_eight_taps(const std::uint32_t* row, const TapRow& taps,
+                                                          std::size_t h, std::uint32_t* out) {
+    const std::size_t pair = 4 * h;
+    __m256i even, odd;
+    if (taps.pairs_fit(h)) {
+        const auto window = [&](std::size_t p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + taps.pair_start(p)));
+        };
+        even = halves(window(pair), window(pair + 2));
+        odd = halves(window(pair + 1), window(pair + 3));
+    } else {
+        even = halves(pair_window(row, taps, pair), pair_window(row, taps, pair + 2));
+        odd = halves(pair_window(row, taps, pair + 1), pair_window(row, taps, pair + 3));
     }
-    const std::size_t i = steps * TapRow::kStep;
-    mix_taps_plain(row, taps, i, out);
+    even = flipped(_mm256_shuffle_epi8(even, bytes(taps.pair_shuffle(pair))));
+    odd = flipped(_mm256_shuffle_epi8(odd, bytes(taps.pair_shuffle(pair + 1))));
+    const __m256i mixed = _mm256_packs_epi16(offset_mix(even, bytes(taps.pair_weights(pair))),
+                                             offset_mix(odd, bytes(taps.pair_weights(pair + 1))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * h), flipped(mixed));
+}
+
+__attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
+    const std::size_t steps = taps.size() / 8;
+    for (std::size_t h = 0; h < steps; ++h) mix_eight_taps(row, taps, h, out);
+    mix_taps_plain(row, taps, steps * 8, out);
+}
+
+// Sixteen pixels a step, the AVX2 steps' arithmetic twice as wide; the taps'
+// bytes picked across a whole 32-pixel window by one two-register permute.
+#define KELMOTH_AVX512 1
+#define KELMOTH_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+
+KELMOTH_TARGET_AVX512 inline __m512i offset_mix(__m512i sides, __m512i weights) {
+    return _mm512_mulhrs_epi16(_mm512_maddubs_epi16(weights, sides), _mm512_set1_epi16(128));
+}
+
+// The high bytes of the sums of offset_sums() in pixel order: those of the
+// low halves of each lane (pixels 4L and 4L + 1 of lane L) and of the high
+// halves (4L + 2 and 4L + 3), from two registers.
+KELMOTH_TARGET_AVX512 inline __m512i high_bytes(__m512i low_halves, __m512i high_halves) {
+    alignas(64) static const std::uint8_t order[64] = {
+        1,  3,  5,  7,  9,  11, 13, 15, 65,  67,  69,  71,  73,  75,  77,  79,
+        17, 19, 21, 23, 25, 27, 29, 31, 81,  83,  85,  87,  89,  91,  93,  95,
+        33, 35, 37, 39, 41, 43, 45, 47, 97,  99,  101, 103, 105, 107, 109, 111,
+        49, 51, 53, 55, 57, 59, 61, 63, 113, 115, 117, 119, 121, 123, 125, 127};
+    return _mm512_permutex2var_epi8(low_halves, _mm512_load_si512(order), high_halves);
+}
+
+// keep * a + weight * b + 128 for channels less 128: plain channels' sums
+// less 32,768, which adding 32,896 instead of 128 makes plain again.
+KELMOTH_TARGET_AVX512 inline __m512i plain_sums(__m512i sides, __m512i weights) {
+    return _mm512_add_epi16(_mm512_maddubs_epi16(weights, sides), _mm512_set1_epi16(static_cast<short>(0x8080)));
+}
+
+KELMOTH_TARGET_AVX512 inline __m512i flipped(__m512i pixels) {
+    return _mm512_xor_si512(pixels, _mm512_set1_epi8(static_cast<char>(0x80)));
+}
+
+KELMOTH_TARGET_AVX512 void mix_rows_avx512(const std::uint32_t* upper, const std::uint32_t* lower,
+                                           std::uint32_t weight, std::uint32_t* out, int count) {
+    int i = 0;
+    if (weight != 0 && weight != 256) {
+        const __m512i weights = _mm512_set1_epi16(static_cast<short>((256 - weight) | weight << 8));
+        for (; i + 16 <= count; i += 16) {
+            const __m512i a = flipped(_mm512_loadu_si512(upper + i)), b = flipped(_mm512_loadu_si512(lower + i));
+            const __m512i mixed = _mm512_packs_epi16(offset_mix(_mm512_unpacklo_epi8(a, b), weights),
+                                                     offset_mix(_mm512_unpackhi_epi8(a, b), weights));
+            _mm512_storeu_si512(out + i, flipped(mixed));
+        }
+    }
+    mix_rows_avx2(upper + i, lower + i, weight, out + i, count - i);
+}
+
+KELMOTH_TARGET_AVX512 void mix_taps_avx512(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
+    const std::size_t groups = taps.size() / TapRow::kGroup;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const int start = taps.group_start(g);
+        if (start < 0) {  // too far apart for one window: as the AVX2 steps do
+            mix_eight_taps(row, taps, 2 * g, out);
+            mix_eight_taps(row, taps, 2 * g + 1, out);
+            continue;
+        }
+        const __m512i low = _mm512_loadu_si512(row + start), high = _mm512_loadu_si512(row + start + 16);
+        const std::uint8_t* picks = taps.group_picks(g);
+        const std::uint8_t* weights = taps.group_weights(g);
+        // The pixels that pack into the low half of each lane, then the high.
+        const __m512i even = flipped(_mm512_permutex2var_epi8(low, _mm512_load_si512(picks), high));
+        const __m512i odd = flipped(_mm512_permutex2var_epi8(low, _mm512_load_si512(picks + 64), high));
+        _mm512_storeu_si512(out + g * TapRow::kGroup, high_bytes(plain_sums(even, _mm512_load_si512(weights)),
+                                                                 plain_sums(odd, _mm512_load_si512(weights + 64))));
+    }
+    for (std::size_t h = 2 * groups; h < taps.size() / 8; ++h) mix_eight_taps(row, taps, h, out);
+    mix_taps_plain(row, taps, taps.size() / 8 * 8, out);
 }
 #endif
 
 #endif
 
 MixKernels widest() {
+#if defined(KELMOTH_AVX512)
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) return MixKernels::Avx512;
+#endif
 #if defined(KELMOTH_AVX2)
     if (__builtin_cpu_supports("avx2")) return MixKernels::Avx2;
 #endif
@@ -180,19 +257,29 @@ MixKernels kernels = widest();
 void TapRow::resize(std::size_t count, int row_length) {
     row_length_ = row_length;
     taps_.resize(count);
+    set_.assign(count, 0);
     channel_weights_.resize(count * 4);
-    const std::size_t steps = (count + kStep - 1) / kStep, pairs = steps * kPairsAStep;
-    starts_.assign(pairs, -1);
-    pixels_.assign(pairs * kWindow, 0);
-    shuffles_.assign(pairs * kBytes, 0);
-    byte_weights_.assign(pairs * kBytes, 0);
-    step_fits_.assign(steps, 0);
+    const std::size_t groups = (count + kGroup - 1) / kGroup, pairs = groups * kGroup / kPair;
+    unset_.resize(groups);
+    for (std::size_t g = 0; g < groups; ++g) unset_[g] = static_cast<std::uint16_t>(std::min(kGroup, count - g * kGroup));
+    group_starts_.assign(groups, -1);
+    pair_starts_.assign(pairs, -1);
+    pair_pixels_.assign(pairs * kWindow, 0);
+    picks_.assign(groups * kGroupBytes);
+    pair_shuffles_.assign(groups * kGroupBytes);
+    byte_weights_.assign(groups * kGroupBytes);
+    pairs_fit_.assign(groups * 2, 0);
 }
 
 void TapRow::set(std::size_t i, const Tap& tap) {
     taps_[i] = tap;
     for (std::size_t c = 0; c < 4; ++c) channel_weights_[4 * i + c] = static_cast<std::uint16_t>(tap.weight);
-    place_pair(i / kPair);
+    const std::size_t group = i / kGroup;
+    if (!set_[i]) {
+        set_[i] = 1;
+        --unset_[group];
+    }
+    if (unset_[group] == 0) lay_out(group);
 }
 
 namespace {
@@ -205,37 +292,66 @@ Tap within_a_byte(const Tap& tap) {
     return tap;
 }
 
+// Whether pixels first..last (`length` from `start`) lie inside a row.
+bool window_fits(int start, int end, int length, int row_length) {
+    return start >= 0 && end - start < length && start + length <= row_length;
+}
+
 }  // namespace
 
+void TapRow::lay_out(std::size_t group) {
+    const std::size_t from = group * kGroup, to = std::min(from + kGroup, taps_.size());
+    // Each tap's byte weights, where its pair's layout puts them.
+    for (std::size_t i = from; i < to; ++i) {
+        const Tap tap = within_a_byte(taps_[i]);
+        std::uint8_t* weights = &byte_weights_[place(i / kPair) + 8 * (i % kPair)];
+        for (std::size_t c = 0; c < 4; ++c) {
+            weights[2 * c] = static_cast<std::uint8_t>(256 - tap.weight);
+            weights[2 * c + 1] = static_cast<std::uint8_t>(tap.weight);
+        }
+    }
+    for (std::size_t pair = from / kPair; pair < (to + 1) / kPair; ++pair) place_pair(pair);
+    place_group(group);
+}
+
 void TapRow::place_pair(std::size_t pair) {
-    const std::size_t at = slot(pair), from = pair * kPair;
+    const std::size_t from = pair * kPair;
     const bool whole = from + kPair <= taps_.size();  // a lone last tap is left to the plain step
-    Tap two[kPair] = {{0, 0, 128}, {0, 0, 128}};
-    if (whole)
-        for (std::size_t j = 0; j < kPair; ++j) two[j] = within_a_byte(taps_[from + j]);
-    std::int32_t* pixels = &pixels_[at * kWindow];
+    std::int32_t* pixels = &pair_pixels_[pair * kWindow];
     for (std::size_t j = 0; j < kPair; ++j) {
-        pixels[2 * j] = two[j].first;
-        pixels[2 * j + 1] = two[j].second;
+        const Tap tap = whole ? within_a_byte(taps_[from + j]) : Tap{0, 0, 128};
+        pixels[2 * j] = tap.first;
+        pixels[2 * j + 1] = tap.second;
     }
     const int start = *std::min_element(pixels, pixels + kWindow), end = *std::max_element(pixels, pixels + kWindow);
-    const bool fits = whole && start >= 0 && end - start < static_cast<int>(kWindow) &&
-                      start + static_cast<int>(kWindow) <= row_length_;
-    starts_[at] = fits ? start : -1;
-    std::uint8_t* shuffle = &shuffles_[at * kBytes];
-    std::uint8_t* weights = &byte_weights_[at * kBytes];
-    for (std::size_t j = 0; j < kPair; ++j)
-        for (std::size_t side = 0; side < 2; ++side) {
-            // Without a window the pair's own four pixels are its window.
-            const int place = fits ? pixels[2 * j + side] - start : static_cast<int>(2 * j + side);
-            const std::uint32_t weight = side ? two[j].weight : 256 - two[j].weight;
-            for (std::size_t c = 0; c < 4; ++c) {
-                shuffle[8 * j + 2 * c + side] = static_cast<std::uint8_t>(4 * place + static_cast<int>(c));
-                weights[8 * j + 2 * c + side] = static_cast<std::uint8_t>(weight);
-            }
-        }
-    const std::int32_t* step = &starts_[at / kPairsAStep * kPairsAStep];
-    step_fits_[at / kPairsAStep] = std::all_of(step, step + kPairsAStep, [](std::int32_t s) { return s >= 0; });
+    const bool fits = whole && window_fits(start, end, static_cast<int>(kWindow), row_length_);
+    pair_starts_[pair] = fits ? start : -1;
+    std::uint8_t* shuffle = &pair_shuffles_[place(pair)];
+    for (std::size_t k = 0; k < kWindow; ++k) {
+        // Without a window the pair's own four pixels are its window.
+        const int at = fits ? pixels[k] - start : static_cast<int>(k);
+        for (std::size_t c = 0; c < 4; ++c)
+            shuffle[8 * (k / 2) + 2 * c + k % 2] = static_cast<std::uint8_t>(4 * at + static_cast<int>(c));
+    }
+    const std::size_t half = pair / (kGroup / kPair / 2);
+    const std::int32_t* starts = &pair_starts_[half * kGroup / kPair / 2];
+    pairs_fit_[half] = std::all_of(starts, starts + kGroup / kPair / 2, [](std::int32_t s) { return s >= 0; });
+}
+
+void TapRow::place_group(std::size_t group) {
+    const std::size_t from = group * kGroup;
+    const bool whole = from + kGroup <= taps_.size();
+    const std::int32_t* pixels = &pair_pixels_[from / kPair * kWindow];
+    const std::size_t count = kGroup / kPair * kWindow;
+    const int start = *std::min_element(pixels, pixels + count), end = *std::max_element(pixels, pixels + count);
+    const bool fits = whole && window_fits(start, end, static_cast<int>(kWideWindow), row_length_);
+    group_starts_[group] = fits ? start : -1;
+    if (!fits) return;
+    for (std::size_t pair = from / kPair; pair < from / kPair + kGroup / kPair; ++pair)
+        for (std::size_t k = 0; k < kWindow; ++k)
+            for (std::size_t c = 0; c < 4; ++c)
+                picks_[place(pair) + 8 * (k / 2) + 2 * c + k % 2] =
+                    static_cast<std::uint8_t>(4 * (pair_pixels_[pair * kWindow + k] - start) + static_cast<int>(c));
 }
 
 MixKernels mix_kernels() { return kernels; }
@@ -249,6 +365,9 @@ bool use_mix_kernels(MixKernels wanted) {
 void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
               int count) {
     switch (kernels) {
+#if defined(KELMOTH_AVX512)
+        case MixKernels::Avx512: return mix_rows_avx512(upper, lower, weight, out, count);
+#endif
 #if defined(KELMOTH_AVX2)
         case MixKernels::Avx2: return mix_rows_avx2(upper, lower, weight, out, count);
 #endif
@@ -261,6 +380,9 @@ void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
 
 void mix_taps(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
     switch (kernels) {
+#if defined(KELMOTH_AVX512)
+        case MixKernels::Avx512: return mix_taps_avx512(row, taps, out);
+#endif
 #if defined(KELMOTH_AVX2)
         case MixKernels::Avx2: return mix_taps_avx2(row, taps, out);
 #endif

@@ -1,7 +1,7 @@
 // Mixing two 0xAARRGGBB pixels by a weight, the arithmetic of the smooth
 // scaling: one pixel at a time (the definition), and whole rows at a time,
 // four pixels a step with SSE2 or eight with AVX2 where the machine has
-// them, giving the same bytes as the definition.
+// them, or sixteen with AVX-512, giving the same bytes as the definition.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,7 @@ struct Tap {
 
 // The row functions' kernels: the widest the machine has unless a test asks
 // for a narrower one (false if the machine has not the one asked for).
-enum class MixKernels { Plain, Sse2, Avx2 };
+enum class MixKernels { Plain, Sse2, Avx2, Avx512 };
 MixKernels mix_kernels();
 bool use_mix_kernels(MixKernels wanted);
 
@@ -39,58 +39,80 @@ void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
               int count);
 
 // The taps of a row of window pixels, each weight also kept once a channel
-// for the SSE2 steps; and, for the AVX2 steps, each pair of neighbouring taps
-// as a byte shuffle: where the four pixels the pair mixes lie within a window
-// of four neighbouring source pixels (as at any scale from one half up),
-// where that window starts, and for each channel of the pair's two window
-// pixels the bytes of its two source pixels side by side, with their weights
-// side by side to match. A step reads four windows (eight taps) instead of
-// each pixel, and mixes each channel with one multiply-add.
+// for the SSE2 steps, and laid out for the wider steps, which mix each
+// channel with one multiply-add of byte pairs: for each pixel they make, the
+// bytes of its two source pixels side by side, channel by channel, and their
+// weights side by side to match. The taps go in groups of sixteen; where a
+// group's pixels lie within 32 neighbouring source pixels (as at any scale
+// from one half up) an AVX-512 step reads that window and picks the bytes
+// from it. An AVX2 step picks them two taps at a time from a window of four
+// pixels.
 class TapRow {
 public:
-    static constexpr std::size_t kPair = 2, kWindow = 4, kStep = 8;
+    static constexpr std::size_t kGroup = 16, kWideWindow = 32, kPair = 2, kWindow = 4;
 
     // `count` taps into source rows of `row_length` pixels: no step reads past one.
     void resize(std::size_t count, int row_length);
-    // Places the tap's pair again: taps may be set in any order, and again.
+    // A group is laid out once all its taps are set, and again whenever one
+    // of them is set after that: taps may be set in any order, and again.
     void set(std::size_t i, const Tap& tap);
     std::size_t size() const { return taps_.size(); }
     const Tap& operator[](std::size_t i) const { return taps_[i]; }
     const std::uint16_t* channel_weights() const { return channel_weights_.data(); }
-    // Where pair p's window starts in the source row, or -1 if its taps do
-    // not fit one.
-    int window_start(std::size_t pair) const { return starts_[slot(pair)]; }
-    // Pair p's byte shuffle: for each channel of its two window pixels, the
-    // byte of the first source pixel in its window, then the second's. (In
-    // a pair without a window, the window is its four pixels in tap order.)
-    const std::uint8_t* shuffle(std::size_t pair) const { return &shuffles_[slot(pair) * kBytes]; }
 
-    // Eight taps' pairs as the AVX2 step reads them: pairs 0 and 2 of the
-    // step, then 1 and 3 (the two halves of two vectors, which then pack
-    // back in order). Their window starts, their shuffles and their byte
-    // weights (each channel's: the first pixel's, then the second's; a tap
-    // of weight 0 or 256 counted as its one pixel mixed with itself, so each
-    // weight fits a byte), and their four pixels.
-    bool step_fits(std::size_t step) const { return step_fits_[step] != 0; }
-    const std::int32_t* step_starts(std::size_t step) const { return starts_.data() + step * kPairsAStep; }
-    const std::uint8_t* step_shuffles(std::size_t step) const { return shuffles_.data() + step * kPairsAStep * kBytes; }
-    const std::uint8_t* step_weights(std::size_t step) const { return byte_weights_.data() + step * kPairsAStep * kBytes; }
-    const std::int32_t* pair_pixels(std::size_t slot) const { return &pixels_[slot * kWindow]; }
+    // Where group g's window starts, or -1 if its pixels do not fit one.
+    int group_start(std::size_t group) const { return group_starts_[group]; }
+    // Group g's byte picks from its window, then its byte weights (a tap of
+    // weight 0 or 256 counted as its one pixel mixed with itself, so each
+    // weight fits a byte): 64 bytes for the pixels that pack into the low
+    // half of each 128-bit lane (the group's pixels 0-1, 4-5, 8-9, 12-13),
+    // then 64 for the high halves (2-3, 6-7, 10-11, 14-15).
+    const std::uint8_t* group_picks(std::size_t group) const { return &picks_[group * kGroupBytes]; }
+    const std::uint8_t* group_weights(std::size_t group) const { return &byte_weights_[group * kGroupBytes]; }
+
+    // Where the window of pair p (taps 2p and 2p + 1) starts, or -1 if its
+    // pixels do not fit one; its byte shuffle, laid out as its weights are
+    // (in a pair without a window, its four pixels in tap order are its
+    // window); its four pixels.
+    int pair_start(std::size_t pair) const { return pair_starts_[pair]; }
+    const std::uint8_t* pair_shuffle(std::size_t pair) const { return &pair_shuffles_[place(pair)]; }
+    const std::uint8_t* pair_weights(std::size_t pair) const { return &byte_weights_[place(pair)]; }
+    const std::int32_t* pair_pixels(std::size_t pair) const { return &pair_pixels_[pair * kWindow]; }
+    // Whether all eight pairs of half a group have windows.
+    bool pairs_fit(std::size_t half_group) const { return pairs_fit_[half_group] != 0; }
 
 private:
-    static constexpr std::size_t kPairsAStep = kStep / kPair, kBytes = 16;
+    static constexpr std::size_t kGroupBytes = 2 * 64, kPairBytes = 16;
 
-    // Where pair p lies in the steps' order: the middle two of each four swapped.
-    static std::size_t slot(std::size_t pair) {
-        return (pair & ~std::size_t{3}) | ((pair & 1) << 1) | ((pair >> 1) & 1);
+    // Where pair p's 16 bytes lie in its group's layout.
+    static std::size_t place(std::size_t pair) {
+        const std::size_t in_group = pair % (kGroup / kPair);
+        return pair / (kGroup / kPair) * kGroupBytes + (in_group & 1) * 64 + (in_group >> 1) * kPairBytes;
     }
+    void lay_out(std::size_t group);
     void place_pair(std::size_t pair);
+    void place_group(std::size_t group);
 
     int row_length_ = 0;
     std::vector<Tap> taps_;
-    std::vector<std::uint16_t> channel_weights_;
-    std::vector<std::int32_t> starts_, pixels_;
-    std::vector<std::uint8_t> shuffles_, byte_weights_, step_fits_;
+    std::vector<std::uint8_t> set_;
+    std::vector<std::uint16_t> channel_weights_, unset_;
+    std::vector<std::int32_t> group_starts_, pair_starts_, pair_pixels_;
+    // Bytes on 64-byte boundaries, so a step's loads each read one cache line.
+    struct alignas(64) Line {
+        std::uint8_t bytes[64];
+    };
+    class Lines {
+    public:
+        void assign(std::size_t count) { lines_.assign(count / sizeof(Line), Line{}); }
+        std::uint8_t& operator[](std::size_t i) { return lines_[i / sizeof(Line)].bytes[i % sizeof(Line)]; }
+        const std::uint8_t& operator[](std::size_t i) const { return lines_[i / sizeof(Line)].bytes[i % sizeof(Line)]; }
+
+    private:
+        std::vector<Line> lines_;
+    };
+    Lines picks_, pair_shuffles_, byte_weights_;
+    std::vector<std::uint8_t> pairs_fit_;
 };
 
 // out[i] = mix(row[taps[i].first], row[taps[i].second], taps[i].weight) for

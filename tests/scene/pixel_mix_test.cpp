@@ -33,11 +33,13 @@ private:
     MixKernels widest_ = MixKernels::Plain;
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, PixelMix, ::testing::Values(MixKernels::Plain, MixKernels::Sse2, MixKernels::Avx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, PixelMix,
+                         ::testing::Values(MixKernels::Plain, MixKernels::Sse2, MixKernels::Avx2, MixKernels::Avx512),
                          [](const auto& info) {
                              return std::string(info.param == MixKernels::Plain  ? "Plain"
                                                 : info.param == MixKernels::Sse2 ? "Sse2"
-                                                                                 : "Avx2");
+                                                : info.param == MixKernels::Avx2 ? "Avx2"
+                                                                                 : "Avx512");
                          });
 
 TEST_P(PixelMix, RowsMixedTogetherAreThePixelsMixedOneByOne) {
@@ -82,7 +84,7 @@ TEST_P(PixelMix, TapsOfAScaleMixedTogetherAreThePixelsMixedOneByOne) {
         const int count = static_cast<int>(length * scale);
         TapRow taps;
         taps.resize(static_cast<std::size_t>(count), length);
-        for (int i = 0; i < count; ++i) {
+        for (int i = count - 1; i >= 0; --i) {  // last to first: each group is complete at its first tap
             const double at = std::max(0.0, (i + 0.5) / scale - 0.5);
             const int first = std::min(static_cast<int>(at), length - 1);
             taps.set(static_cast<std::size_t>(i),
@@ -106,15 +108,33 @@ TEST(TapRow, APairHasAWindowOnlyWhereItsPixelsFitOneInsideTheRow) {
                        {17, 18, 9},  {18, 19, 9},   // a window from 17 would reach past the row's 20 pixels
                        {10, 11, 256}, {14, 15, 0}};  // 11 and 14 alone
     for (std::size_t i = 0; i < 8; ++i) taps.set(i, set[i]);
-    EXPECT_EQ(taps.window_start(0), 0);
-    EXPECT_EQ(taps.window_start(1), -1);
-    EXPECT_EQ(taps.window_start(2), -1);
-    EXPECT_EQ(taps.window_start(3), 11);
+    EXPECT_EQ(taps.pair_start(0), 0);
+    EXPECT_EQ(taps.pair_start(1), -1);
+    EXPECT_EQ(taps.pair_start(2), -1);
+    EXPECT_EQ(taps.pair_start(3), 11);
     // Each channel's byte from the first pixel, then from the second.
-    EXPECT_EQ(std::vector<std::uint8_t>(taps.shuffle(0), taps.shuffle(0) + 16),
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.pair_shuffle(0), taps.pair_shuffle(0) + 16),
               (std::vector<std::uint8_t>{0, 4, 1, 5, 2, 6, 3, 7, 4, 8, 5, 9, 6, 10, 7, 11}));
-    EXPECT_EQ(std::vector<std::uint8_t>(taps.shuffle(3), taps.shuffle(3) + 16),
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.pair_shuffle(3), taps.pair_shuffle(3) + 16),
               (std::vector<std::uint8_t>{0, 0, 1, 1, 2, 2, 3, 3, 12, 12, 13, 13, 14, 14, 15, 15}));
+}
+
+// A group's window holds its sixteen taps' pixels, all 32 of it inside the row.
+TEST(TapRow, AGroupHasAWindowOnlyWhereItsPixelsFitOneInsideTheRow) {
+    TapRow taps;
+    taps.resize(48, 70);
+    for (int i = 0; i < 16; ++i) taps.set(i, {2 * i, 2 * i + 1, 9});              // pixels 0 to 31
+    for (int i = 16; i < 32; ++i) taps.set(i, {3 * i - 28, 3 * i - 27, 9});       // 20 to 66: more than a window
+    for (int i = 32; i < 48; ++i) taps.set(i, {i + 8, i + 9, 9});                 // a window from 40 passes 70
+    EXPECT_EQ(taps.group_start(0), 0);
+    EXPECT_EQ(taps.group_start(1), -1);
+    EXPECT_EQ(taps.group_start(2), -1);
+    // Tap 0 (pixels 0 and 1) packs into the low half of lane 0; tap 2
+    // (pixels 4 and 5) into its high half.
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.group_picks(0), taps.group_picks(0) + 8),
+              (std::vector<std::uint8_t>{0, 4, 1, 5, 2, 6, 3, 7}));
+    EXPECT_EQ(std::vector<std::uint8_t>(taps.group_picks(0) + 64, taps.group_picks(0) + 72),
+              (std::vector<std::uint8_t>{16, 20, 17, 21, 18, 22, 19, 23}));
 }
 
 }  // namespace
