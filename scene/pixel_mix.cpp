@@ -15,8 +15,15 @@ void mix_rows_plain(const std::uint32_t* upper, const std::uint32_t* lower, std:
     for (int i = 0; i < count; ++i) out[i] = mix(upper[i], lower[i], weight);
 }
 
-void mix_taps_plain(const std::uint32_t* row, const TapRow& taps, std::size_t from, std::uint32_t* out) {
-    for (std::size_t i = from; i < taps.size(); ++i) out[i] = mix(row[taps[i].first], row[taps[i].second], taps[i].weight);
+// Each channel less 128 (its top bit flipped): the form the AVX-512 steps
+// keep a row in between mixing down and mixing across.
+constexpr std::uint32_t kOffset = 0x80808080;
+
+// From `row`'s pixels, or from their offset form (`flip` kOffset).
+void mix_taps_plain(const std::uint32_t* row, const TapRow& taps, std::size_t from, std::uint32_t* out,
+                    std::uint32_t flip = 0) {
+    for (std::size_t i = from; i < taps.size(); ++i)
+        out[i] = mix(row[taps[i].first] ^ flip, row[taps[i].second] ^ flip, taps[i].weight);
 }
 
 #if defined(__SSE2__)
@@ -138,6 +145,7 @@ __attribute__((target("avx2"))) inline __m256i halves(__m128i low, __m128i high)
 
 // Taps 8h to 8h + 7 mixed: pairs 4h and 4h + 2 in one vector, 4h + 1 and
 // 4h + 3 in another, which pack back in order.
+template <bool kFromOffset = false>
 __attribute__((target("avx2"))) inline void mix_eight_taps(const std::uint32_t* row, const TapRow& taps,
                                                           std::size_t h, std::uint32_t* out) {
     const std::size_t pair = 4 * h;
@@ -152,8 +160,12 @@ __attribute__((target("avx2"))) inline void mix_eight_taps(const std::uint32_t* 
         even = halves(pair_window(row, taps, pair), pair_window(row, taps, pair + 2));
         odd = halves(pair_window(row, taps, pair + 1), pair_window(row, taps, pair + 3));
     }
-    even = flipped(_mm256_shuffle_epi8(even, bytes(taps.pair_shuffle(pair))));
-    odd = flipped(_mm256_shuffle_epi8(odd, bytes(taps.pair_shuffle(pair + 1))));
+    even = _mm256_shuffle_epi8(even, bytes(taps.pair_shuffle(pair)));
+    odd = _mm256_shuffle_epi8(odd, bytes(taps.pair_shuffle(pair + 1)));
+    if constexpr (!kFromOffset) {
+        even = flipped(even);
+        odd = flipped(odd);
+    }
     const __m256i mixed = _mm256_packs_epi16(offset_mix(even, bytes(taps.pair_weights(pair))),
                                              offset_mix(odd, bytes(taps.pair_weights(pair + 1))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * h), flipped(mixed));
@@ -170,10 +182,6 @@ __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row, con
 #define KELMOTH_AVX512 1
 #define KELMOTH_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 
-KELMOTH_TARGET_AVX512 inline __m512i offset_mix(__m512i sides, __m512i weights) {
-    return _mm512_mulhrs_epi16(_mm512_maddubs_epi16(weights, sides), _mm512_set1_epi16(128));
-}
-
 // The high bytes of the sums of offset_sums() in pixel order: those of the
 // low halves of each lane (pixels 4L and 4L + 1 of lane L) and of the high
 // halves (4L + 2 and 4L + 3), from two registers.
@@ -186,51 +194,70 @@ KELMOTH_TARGET_AVX512 inline __m512i high_bytes(__m512i low_halves, __m512i high
     return _mm512_permutex2var_epi8(low_halves, _mm512_load_si512(order), high_halves);
 }
 
-// keep * a + weight * b + 128 for channels less 128: plain channels' sums
-// less 32,768, which adding 32,896 instead of 128 makes plain again.
-KELMOTH_TARGET_AVX512 inline __m512i plain_sums(__m512i sides, __m512i weights) {
-    return _mm512_add_epi16(_mm512_maddubs_epi16(weights, sides), _mm512_set1_epi16(static_cast<short>(0x8080)));
+// keep * a + weight * b for channels less 128 (exact, as the AVX2 steps'),
+// plus `half`: 128 makes the high bytes the mixes less 128 (their offset
+// form), 32,896 makes them the mixes (the sum less 32,768 being plain again).
+KELMOTH_TARGET_AVX512 inline __m512i rounded_sums(__m512i sides, __m512i weights, __m512i half) {
+    return _mm512_add_epi16(_mm512_maddubs_epi16(weights, sides), half);
+}
+
+KELMOTH_TARGET_AVX512 inline __m512i half_for(bool offset) {
+    return _mm512_set1_epi16(static_cast<short>(offset ? 128 : 0x8080));
 }
 
 KELMOTH_TARGET_AVX512 inline __m512i flipped(__m512i pixels) {
     return _mm512_xor_si512(pixels, _mm512_set1_epi8(static_cast<char>(0x80)));
 }
 
+// Into `out` as pixels, or in their offset form.
+template <bool kToOffset>
 KELMOTH_TARGET_AVX512 void mix_rows_avx512(const std::uint32_t* upper, const std::uint32_t* lower,
                                            std::uint32_t weight, std::uint32_t* out, int count) {
     int i = 0;
     if (weight != 0 && weight != 256) {
         const __m512i weights = _mm512_set1_epi16(static_cast<short>((256 - weight) | weight << 8));
+        const __m512i half = half_for(kToOffset);
         for (; i + 16 <= count; i += 16) {
             const __m512i a = flipped(_mm512_loadu_si512(upper + i)), b = flipped(_mm512_loadu_si512(lower + i));
-            const __m512i mixed = _mm512_packs_epi16(offset_mix(_mm512_unpacklo_epi8(a, b), weights),
-                                                     offset_mix(_mm512_unpackhi_epi8(a, b), weights));
-            _mm512_storeu_si512(out + i, flipped(mixed));
+            // Unpacking pairs each channel of a with b's, as the taps' picks do.
+            _mm512_storeu_si512(out + i, high_bytes(rounded_sums(_mm512_unpacklo_epi8(a, b), weights, half),
+                                                    rounded_sums(_mm512_unpackhi_epi8(a, b), weights, half)));
         }
     }
-    mix_rows_avx2(upper + i, lower + i, weight, out + i, count - i);
+    if constexpr (kToOffset) {
+        for (; i < count; ++i) out[i] = mix(upper[i], lower[i], weight) ^ kOffset;
+    } else {
+        mix_rows_avx2(upper + i, lower + i, weight, out + i, count - i);
+    }
 }
 
+// From `row`'s pixels, or from their offset form.
+template <bool kFromOffset>
 KELMOTH_TARGET_AVX512 void mix_taps_avx512(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
     const std::size_t groups = taps.size() / TapRow::kGroup;
     for (std::size_t g = 0; g < groups; ++g) {
         const int start = taps.group_start(g);
         if (start < 0) {  // too far apart for one window: as the AVX2 steps do
-            mix_eight_taps(row, taps, 2 * g, out);
-            mix_eight_taps(row, taps, 2 * g + 1, out);
+            mix_eight_taps<kFromOffset>(row, taps, 2 * g, out);
+            mix_eight_taps<kFromOffset>(row, taps, 2 * g + 1, out);
             continue;
         }
         const __m512i low = _mm512_loadu_si512(row + start), high = _mm512_loadu_si512(row + start + 16);
         const std::uint8_t* picks = taps.group_picks(g);
         const std::uint8_t* weights = taps.group_weights(g);
         // The pixels that pack into the low half of each lane, then the high.
-        const __m512i even = flipped(_mm512_permutex2var_epi8(low, _mm512_load_si512(picks), high));
-        const __m512i odd = flipped(_mm512_permutex2var_epi8(low, _mm512_load_si512(picks + 64), high));
-        _mm512_storeu_si512(out + g * TapRow::kGroup, high_bytes(plain_sums(even, _mm512_load_si512(weights)),
-                                                                 plain_sums(odd, _mm512_load_si512(weights + 64))));
+        __m512i even = _mm512_permutex2var_epi8(low, _mm512_load_si512(picks), high);
+        __m512i odd = _mm512_permutex2var_epi8(low, _mm512_load_si512(picks + 64), high);
+        if constexpr (!kFromOffset) {
+            even = flipped(even);
+            odd = flipped(odd);
+        }
+        _mm512_storeu_si512(out + g * TapRow::kGroup,
+                            high_bytes(rounded_sums(even, _mm512_load_si512(weights), half_for(false)),
+                                       rounded_sums(odd, _mm512_load_si512(weights + 64), half_for(false))));
     }
-    for (std::size_t h = 2 * groups; h < taps.size() / 8; ++h) mix_eight_taps(row, taps, h, out);
-    mix_taps_plain(row, taps, taps.size() / 8 * 8, out);
+    for (std::size_t h = 2 * groups; h < taps.size() / 8; ++h) mix_eight_taps<kFromOffset>(row, taps, h, out);
+    mix_taps_plain(row, taps, taps.size() / 8 * 8, out, kFromOffset ? kOffset : 0);
 }
 #endif
 
@@ -366,7 +393,7 @@ void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
               int count) {
     switch (kernels) {
 #if defined(KELMOTH_AVX512)
-        case MixKernels::Avx512: return mix_rows_avx512(upper, lower, weight, out, count);
+        case MixKernels::Avx512: return mix_rows_avx512<false>(upper, lower, weight, out, count);
 #endif
 #if defined(KELMOTH_AVX2)
         case MixKernels::Avx2: return mix_rows_avx2(upper, lower, weight, out, count);
@@ -381,7 +408,7 @@ void mix_rows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
 void mix_taps(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) {
     switch (kernels) {
 #if defined(KELMOTH_AVX512)
-        case MixKernels::Avx512: return mix_taps_avx512(row, taps, out);
+        case MixKernels::Avx512: return mix_taps_avx512<false>(row, taps, out);
 #endif
 #if defined(KELMOTH_AVX2)
         case MixKernels::Avx2: return mix_taps_avx2(row, taps, out);
@@ -391,6 +418,18 @@ void mix_taps(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out) 
 #endif
         default: return mix_taps_plain(row, taps, 0, out);
     }
+}
+
+void mix_rows_across(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, int from,
+                     int count, const TapRow& taps, std::uint32_t* between, std::uint32_t* out) {
+#if defined(KELMOTH_AVX512)
+    if (kernels == MixKernels::Avx512) {  // the row between kept in the offset form, flipped neither way
+        mix_rows_avx512<true>(upper + from, lower + from, weight, between, count);
+        return mix_taps_avx512<true>(between - from, taps, out);
+    }
+#endif
+    mix_rows(upper + from, lower + from, weight, between, count);
+    mix_taps(between - from, taps, out);
 }
 
 }  // namespace kelmoth

@@ -119,4 +119,12 @@ private:
 // each of the taps.
 void mix_taps(const std::uint32_t* row, const TapRow& taps, std::uint32_t* out);
 
+// Both passes of a smaller picture: columns from..from + count - 1 of the
+// rows mixed down by `weight` into `between` (room for count +
+// TapRow::kWideWindow pixels, its contents the kernels' own), then mixed
+// across by the taps (which count columns from the rows' first) into `out`:
+// mix_rows, then mix_taps, in one.
+void mix_rows_across(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, int from,
+                     int count, const TapRow& taps, std::uint32_t* between, std::uint32_t* out);
+
 }  // namespace kelmoth

@@ -129,13 +129,12 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
         const int mixed = last - first + 1;
         // With a window's room to spare: a vector step reads whole windows.
         thread_local std::vector<std::uint32_t> down;
-        down.resize(static_cast<std::size_t>(mixed) + TapRow::kWindow);
+        down.resize(static_cast<std::size_t>(mixed) + TapRow::kWideWindow);
         for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
             const Tap rows = tap_for(y, scale, source.height);
-            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
-            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
-            mix_rows(upper, lower, rows.weight, down.data(), mixed);
-            mix_taps(down.data() - first, columns, mixed_into(out));
+            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch;
+            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch;
+            mix_rows_across(upper, lower, rows.weight, first, mixed, columns, down.data(), mixed_into(out));
             converted(out);
         }
         return;

@@ -74,28 +74,62 @@ TEST_P(PixelMix, TapsMixedTogetherAreThePixelsMixedOneByOne) {
     }
 }
 
-// Taps as a scale makes them, each group of four within a few neighbouring
-// pixels, to the very end of a row that has nothing after it.
+// Taps as a scale makes them for window columns skip..skip + count - 1 of a
+// row of `length` (random weights), set last to first: each group is
+// complete only at its first tap.
+TapRow taps_of_a_scale(double scale, int length, int skip, int count, std::mt19937& random) {
+    TapRow taps;
+    taps.resize(static_cast<std::size_t>(count), length);
+    for (int i = count - 1; i >= 0; --i) {
+        const double at = std::max(0.0, (skip + i + 0.5) / scale - 0.5);
+        const int first = std::min(static_cast<int>(at), length - 1);
+        taps.set(static_cast<std::size_t>(i),
+                 {first, std::min(first + 1, length - 1), static_cast<std::uint32_t>(random() % 257)});
+    }
+    return taps;
+}
+
+const double kScales[] = {0.4, 0.5, 0.51, 0.8, 0.9, 1.5, 2.5};
+
+// Taps as a scale makes them, each group within a few neighbouring pixels,
+// to the very end of a row that has nothing after it.
 TEST_P(PixelMix, TapsOfAScaleMixedTogetherAreThePixelsMixedOneByOne) {
     std::mt19937 random(13);
-    for (const double scale : {0.4, 0.5, 0.51, 0.8, 0.9, 1.5, 2.5}) {
+    for (const double scale : kScales) {
         const int length = 803;
         const auto row = random_pixels(random, static_cast<std::size_t>(length));
         const int count = static_cast<int>(length * scale);
-        TapRow taps;
-        taps.resize(static_cast<std::size_t>(count), length);
-        for (int i = count - 1; i >= 0; --i) {  // last to first: each group is complete at its first tap
-            const double at = std::max(0.0, (i + 0.5) / scale - 0.5);
-            const int first = std::min(static_cast<int>(at), length - 1);
-            taps.set(static_cast<std::size_t>(i),
-                     {first, std::min(first + 1, length - 1), static_cast<std::uint32_t>(random() % 257)});
-        }
+        const TapRow taps = taps_of_a_scale(scale, length, 0, count, random);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
         mix_taps(row.data(), taps, out.data());
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(out[i], mix(row[taps[i].first], row[taps[i].second], taps[i].weight))
                 << "scale " << scale << " at " << i;
     }
+}
+
+// Both passes in one, over the whole row and over a part that starts and
+// ends inside it, at the ends of the weights between the rows and within.
+TEST_P(PixelMix, RowsMixedDownAndAcrossAreTheRowsMixedThenTheTaps) {
+    std::mt19937 random(17);
+    const int length = 803;
+    const auto upper = random_pixels(random, static_cast<std::size_t>(length));
+    const auto lower = random_pixels(random, static_cast<std::size_t>(length));
+    for (const double scale : kScales)
+        for (const int skip : {0, 37}) {
+            const int count = static_cast<int>(length * scale) - 2 * skip;
+            const TapRow taps = taps_of_a_scale(scale, length, skip, count, random);
+            const int from = taps[0].first, columns = taps[taps.size() - 1].second - from + 1;
+            std::vector<std::uint32_t> between(static_cast<std::size_t>(columns) + TapRow::kWideWindow);
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
+            for (const std::uint32_t weight : {0u, 1u, 77u, 255u, 256u}) {
+                mix_rows_across(upper.data(), lower.data(), weight, from, columns, taps, between.data(), out.data());
+                const auto down = [&](int x) { return mix(upper[x], lower[x], weight); };
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(out[i], mix(down(taps[i].first), down(taps[i].second), taps[i].weight))
+                        << "scale " << scale << " from " << skip << " weight " << weight << " at " << i;
+            }
+        }
 }
 
 // A pair's window holds its taps' pixels; weight 0 takes the first pixel
