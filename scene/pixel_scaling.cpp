@@ -101,6 +101,23 @@ const TapRow& column_taps(double scale, int left, int width, int source_width) {
     return columns;
 }
 
+// The taps of window rows top..top + height - 1, kept the same way.
+const std::vector<Tap>& row_taps(double scale, int top, int height, int source_height) {
+    struct Made {
+        double scale = 0;
+        int top = 0, height = -1, source_height = 0;
+        bool operator==(const Made&) const = default;
+    };
+    thread_local std::vector<Tap> rows;
+    thread_local Made made;
+    const Made wanted{scale, top, height, source_height};
+    if (made == wanted) return rows;
+    rows.resize(static_cast<std::size_t>(height));
+    for (int i = 0; i < height; ++i) rows[static_cast<std::size_t>(i)] = tap_for(top + i, scale, source_height);
+    made = wanted;
+    return rows;
+}
+
 void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                   const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     const int width = area.width();
@@ -130,12 +147,13 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
         // With a window's room to spare: a vector step reads whole windows.
         thread_local std::vector<std::uint32_t> down;
         down.resize(static_cast<std::size_t>(mixed) + TapRow::kWideWindow);
-        for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
-            const Tap rows = tap_for(y, scale, source.height);
+        const std::vector<Tap>& row_mixes = row_taps(scale, area.top, area.height(), source.height);
+        for (const Tap& rows : row_mixes) {
             const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch;
             const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch;
             mix_rows_across(upper, lower, rows.weight, first, mixed, columns, down.data(), mixed_into(out));
             converted(out);
+            out += out_pitch;
         }
         return;
     }
