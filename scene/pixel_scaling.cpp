@@ -83,13 +83,46 @@ void mix_across(const std::uint32_t* from, const TapRow& columns, MixedRow& row,
     row.source_row = source_row;
 }
 
+// The taps of window columns left..left + width - 1, made again only when
+// those or the scale change: a frame after frame of the same size reuses them.
+const TapRow& column_taps(double scale, int left, int width, int source_width) {
+    struct Made {
+        double scale = 0;
+        int left = 0, width = -1, source_width = 0;
+        bool operator==(const Made&) const = default;
+    };
+    thread_local TapRow columns;
+    thread_local Made made;
+    const Made wanted{scale, left, width, source_width};
+    if (made == wanted) return columns;
+    columns.resize(static_cast<std::size_t>(width), source_width);
+    for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(left + i, scale, source_width));
+    made = wanted;
+    return columns;
+}
+
+// The taps of window rows top..top + height - 1, kept the same way.
+const std::vector<Tap>& row_taps(double scale, int top, int height, int source_height) {
+    struct Made {
+        double scale = 0;
+        int top = 0, height = -1, source_height = 0;
+        bool operator==(const Made&) const = default;
+    };
+    thread_local std::vector<Tap> rows;
+    thread_local Made made;
+    const Made wanted{scale, top, height, source_height};
+    if (made == wanted) return rows;
+    rows.resize(static_cast<std::size_t>(height));
+    for (int i = 0; i < height; ++i) rows[static_cast<std::size_t>(i)] = tap_for(top + i, scale, source_height);
+    made = wanted;
+    return rows;
+}
+
 void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
                   const PixelConverter& converter, std::uint8_t* out, std::ptrdiff_t out_pitch) {
     const int width = area.width();
     std::vector<std::uint32_t>& row = row_store(static_cast<std::size_t>(width));
-    thread_local TapRow columns;
-    columns.resize(static_cast<std::size_t>(width), source.width);
-    for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(area.left + i, scale, source.width));
+    const TapRow& columns = column_taps(scale, area.left, width, source.width);
     // Pixels that pass as they are are mixed straight into the window's row.
     const auto mixed_into = [&](std::uint8_t* out_row) {
         return converter.copies() ? reinterpret_cast<std::uint32_t*>(out_row) : row.data();
@@ -113,14 +146,14 @@ void scale_smooth(PixelBuffer source, double scale, const PixelRect& area,
         const int mixed = last - first + 1;
         // With a window's room to spare: a vector step reads whole windows.
         thread_local std::vector<std::uint32_t> down;
-        down.resize(static_cast<std::size_t>(mixed) + TapRow::kWindow);
-        for (int y = area.top; y < area.bottom; ++y, out += out_pitch) {
-            const Tap rows = tap_for(y, scale, source.height);
-            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch + first;
-            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch + first;
-            mix_rows(upper, lower, rows.weight, down.data(), mixed);
-            mix_taps(down.data() - first, columns, mixed_into(out));
+        down.resize(static_cast<std::size_t>(mixed) + TapRow::kWideWindow);
+        const std::vector<Tap>& row_mixes = row_taps(scale, area.top, area.height(), source.height);
+        for (const Tap& rows : row_mixes) {
+            const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(rows.first) * source.pitch;
+            const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(rows.second) * source.pitch;
+            mix_rows_across(upper, lower, rows.weight, first, mixed, columns, down.data(), mixed_into(out));
             converted(out);
+            out += out_pitch;
         }
         return;
     }
