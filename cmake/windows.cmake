@@ -16,6 +16,13 @@ add_compile_options(-fstack-protector-strong)
 add_link_options(-fstack-protector-strong)
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 
+# Windows keeps the stack 16-byte aligned, and GCC may spill 32- or 64-byte
+# vector registers (the scaler's AVX steps) there with aligned moves: a
+# fault on some starts on a real Windows, never under Wine, whose stacks
+# happen to suit. The assembler makes every such move an unaligned one,
+# which costs nothing on the processors that have the wide steps.
+add_compile_options(-Wa,-muse-unaligned-vector-move)
+
 # Unicode throughout: the W calls, no ANSI code page in between.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 

@@ -179,6 +179,9 @@ __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row, con
 
 // Sixteen pixels a step, the AVX2 steps' arithmetic twice as wide; the taps'
 // bytes picked across a whole 32-pixel window by one two-register permute.
+// The Windows program does without them: they would take its file over the
+// size it keeps to, and the AVX2 steps serve it.
+#if !defined(_WIN32)
 #define KELMOTH_AVX512 1
 #define KELMOTH_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 
@@ -259,6 +262,7 @@ KELMOTH_TARGET_AVX512 void mix_taps_avx512(const std::uint32_t* row, const TapRo
     for (std::size_t h = 2 * groups; h < taps.size() / 8; ++h) mix_eight_taps<kFromOffset>(row, taps, h, out);
     mix_taps_plain(row, taps, taps.size() / 8 * 8, out, kFromOffset ? kOffset : 0);
 }
+#endif  // !_WIN32
 #endif
 
 #endif
