@@ -88,11 +88,10 @@ void Scene::draw_circle(float x, float y, float radius) {
         draw_disc(canvas_.view(), x, y, *rows, argb_of(fore_), argb_of(fill_));
     else
         draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));
+    discs_unshown_ = true;
     if (rows && std::abs(x) < kNearCanvas && std::abs(y) < kNearCanvas)
         return add_disc(x, y, *rows);
-    const PixelRect touched = disc_bounds(x, y, radius, canvas_.width, canvas_.height);
-    drawn_on_background_.add(touched);
-    changed(touched);
+    drawn_on_background_.add(disc_bounds(x, y, radius, canvas_.width, canvas_.height));
 }
 
 void Scene::add_disc(float cx, float cy, const DiscRows& rows) {
@@ -103,7 +102,6 @@ void Scene::add_disc(float cx, float cy, const DiscRows& rows) {
         const int half = rows.half_width(std::abs(row - y));
         const int left = std::max(x - half, 0), right = std::min(x + half + 1, canvas_.width);
         drawn_on_background_.add(row, left, right);
-        changed_.add(row, left, right);
     }
 }
 
@@ -162,6 +160,14 @@ void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
                       picture->view(), clip.left, clip.top, clip.right,
                       clip.bottom);
     }
+}
+
+const PixelSpans& Scene::changed() {
+    // The discs join the changed pixels once a frame, their spans one by
+    // then: a chain's discs overlap.
+    if (discs_unshown_) changed_.add(drawn_on_background_);
+    discs_unshown_ = false;
+    return changed_;
 }
 
 void Scene::compose(PixelBuffer frame, const PixelSpans& spans, const PixelRect& area) const {

@@ -66,7 +66,7 @@ public:
     static DeviceContext context_of(Drawable drawable);
 
     // The pixels changed since forget_changed.
-    const PixelSpans& changed() const { return changed_; }
+    const PixelSpans& changed();
     void forget_changed() { changed_.clear(); }
     // Everything shows again (the window was exposed, rescaled, shown).
     void changed_all() { changed(whole()); }
@@ -113,6 +113,8 @@ private:
     bool canvas_is_background_ = false;
     bool caption_apart_ = false;
     PixelSpans drawn_on_background_;
+    // Whether discs were drawn since changed_ last took in drawn_on_background_.
+    bool discs_unshown_ = false;
     std::optional<ScenePoint> pointer_;
     PointerStyle pointer_style_ = layout::kForm1PointerStyle;
 };
