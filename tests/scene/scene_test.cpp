@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 
 namespace kelmoth {
@@ -108,6 +109,47 @@ TEST(Scene, ADiscChangesExactlyThePixelsItPaintsAndTheNextCopyRestoresThemAll) {
         scene.compose(shown.view(), {0, 0, 800, 600});
         EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), kNavy), 800 * 600)
             << "the disc at " << disc.x << "," << disc.y << " is gone";
+    }
+}
+
+// However the scene draws a chain's discs, each pixel shows the disc drawn
+// last over it, as drawing them one by one in order leaves it; frames that
+// copy the canvas to the picture box and back in between see them drawn.
+TEST(Scene, OverlappingDiscsShowAsDrawnInOrder) {
+    std::mt19937 random(11);
+    Scene scene = plain_scene();
+    for (const Control control : {Control::Image2, Control::Image3, Control::Label1})
+        scene.set_visible(control, false);
+    PixelImage expected(800, 600, kNavy);
+    const DeviceContext canvas = Scene::context_of(Drawable::Form1), picture = Scene::context_of(Drawable::PicGrande);
+    for (int frame_number = 0; frame_number < 4; ++frame_number) {
+        scene.bit_blt(canvas, 0, 0, 800, 600, picture, 0, 0, kSrcCopy);
+        std::fill(expected.pixels.begin(), expected.pixels.end(), kNavy);
+        for (int link = 0; link < 31; ++link) {
+            const float x = static_cast<float>(random() % 900) - 50 + 0.5f, y = static_cast<float>(random() % 700) - 50;
+            const float radius = frame_number == 2 && link == 7 ? 1500 : static_cast<float>(random() % 40) / 2;
+            const Colour colour = static_cast<Colour>(random() & 0xFFFFFF);
+            scene.set_fore_colour(colour);
+            scene.set_fill_colour(colour ^ 0x808080);
+            scene.draw_circle(x, y, radius);
+            draw_disc(expected.view(), x, y, radius, argb_of(colour), argb_of(colour ^ 0x808080));
+        }
+        if (frame_number == 3) {  // the last: the canvas kept in the picture box, as a program may
+            scene.bit_blt(picture, 0, 0, 800, 600, canvas, 0, 0, kSrcCopy);
+            scene.bit_blt(canvas, 0, 0, 800, 600, picture, 0, 0, kSrcCopy);
+        }
+        PixelImage shown(800, 600);
+        scene.compose(shown.view(), scene.changed(), {0, 0, 800, 600});
+        scene.forget_changed();
+        PixelImage whole(800, 600);
+        scene.compose(whole.view(), {0, 0, 800, 600});
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                ASSERT_EQ(pixel(whole, x, y), pixel(expected, x, y)) << "frame " << frame_number << " at " << x << "," << y;
+                if (pixel(shown, x, y) != 0) {
+                    ASSERT_EQ(pixel(shown, x, y), pixel(expected, x, y)) << "frame " << frame_number;
+                }
+            }
     }
 }
 
