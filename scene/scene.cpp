@@ -144,7 +144,6 @@ bool Scene::copies_whole_background(const PixelImage* to, const PixelImage* from
            from->width == to->width && from->height == to->height;
 }
 
-
 void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
     const PixelRect clip = area.clipped(canvas_.width, canvas_.height);
     if (clip.empty()) return;

@@ -40,8 +40,9 @@ public:
     XPresenter& operator=(const XPresenter&) = delete;
 
     // Shows the design pixels of `area` of `frame` at `scale`, with `over`
-    // laid on them, in a window of window_width x window_height. Throws
-    // RaisedError if it cannot.
+    // laid on them, in a window of window_width x window_height; through
+    // shared memory, the frame's last area is sent when the frame ends.
+    // Throws RaisedError if it cannot.
     void show(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over, int window_width,
               int window_height);
 
