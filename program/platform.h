@@ -78,8 +78,8 @@ public:
     // The memory the window system reads the scene window's pixels from, as
     // 0xAARRGGBB pixels of the window's size, once nothing within `area` is
     // still being read from it: at scale 1 the program composes `area` there
-    // and passes it to show_pixels, with no copy. Empty where the platform has
-    // no such memory.
+    // and passes it to show_pixels, with no copy (an empty `area` asks which
+    // memory it is, at once). Empty where the platform has no such memory.
     virtual PixelBuffer window_memory(const PixelRect& area) {
         (void)area;
         return {};

@@ -162,16 +162,25 @@ SizeF ProgramServices::backdrop_size() {
     return {static_cast<float>(monitor_.width), static_cast<float>(monitor_.height)};
 }
 
+PixelBuffer ProgramServices::frame_for(const PixelRect& area) {
+    // At scale 1 the scene is composed where the window system reads it.
+    const PixelBuffer window = scale_ == 1 ? platform_.window_memory(area) : PixelBuffer{};
+    const bool holds_scene = window.pixels && window.width >= frame_.width && window.height >= frame_.height;
+    return holds_scene ? window : frame_.view();
+}
+
 void ProgramServices::present() {
     if (!scene_.created() || ended()) return;
-    const PixelRegion changed = scene_.take_changed();
     try {
-        for (const PixelRect& area : changed.rects()) {
-            // At scale 1 the scene is composed where the window system reads it.
-            const PixelBuffer window = scale_ == 1 ? platform_.window_memory(area) : PixelBuffer{};
-            const bool holds_scene = window.pixels && window.width >= frame_.width && window.height >= frame_.height;
-            const PixelBuffer frame = holds_scene ? window : frame_.view();
-            scene_.compose(frame, area);
+        // The rectangles sent hold pixels beside the changed ones, which
+        // the frame holds from before: a frame composed anew is composed whole.
+        const std::uint32_t* composed_in = frame_for({}).pixels;
+        if (composed_in != composed_in_) scene_.changed_all();
+        composed_in_ = composed_in;
+        scene_.changed().cover(shown_);
+        for (const PixelRect& area : shown_.rects()) {
+            const PixelBuffer frame = frame_for(area);
+            scene_.compose(frame, scene_.changed(), area);
             platform_.show_pixels(frame, area, scale_, caption_over());
         }
     } catch (const RaisedError& error) {
@@ -179,6 +188,7 @@ void ProgramServices::present() {
         (void)failure(error.description);
         end_program();
     }
+    scene_.forget_changed();
 }
 
 void ProgramServices::show_pointer() {

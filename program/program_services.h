@@ -60,6 +60,9 @@ private:
     void make_window_caption();
     WindowPicture caption_over() const;
     ScreenBox scene_place() const;
+    // The frame to compose `area` in, once the window system reads nothing
+    // of an earlier frame there.
+    PixelBuffer frame_for(const PixelRect& area);
 
     Platform& platform_;
     bool backdrop_ = false;
@@ -69,7 +72,11 @@ private:
     ScreenBox monitor_;
     double scale_ = 1;
 
-    PixelImage frame_;  // the scene as last composed
+    // The frame composed off scale 1 or without the window's memory.
+    PixelImage frame_;
+    // The frame the scene was last composed in, whole but for what changed since.
+    const std::uint32_t* composed_in_ = nullptr;
+    PixelRegion shown_;  // the rectangles the last frame sent
     PixelImage window_caption_;
 
     // Pointers: the design's hand, Form1's custom one, and the one shown

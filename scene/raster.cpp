@@ -9,7 +9,7 @@ namespace {
 
 // Writes `colour` over `count` pixels, eight per step: the build's
 // optimisation level does not vectorise a plain loop.
-void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
+[[gnu::always_inline]] inline void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
     const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
     std::ptrdiff_t i = 0;
     for (; i + 8 <= count; i += 8) {

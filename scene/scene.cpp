@@ -1,6 +1,8 @@
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace kelmoth {
@@ -9,6 +11,15 @@ namespace {
 
 constexpr std::uintptr_t kForm1Context = 1;
 constexpr std::uintptr_t kPicGrandeContext = 2;
+// Centres this near hold no sum of a disc's reach that overflows an int.
+constexpr float kNearCanvas = 1 << 28;
+
+// Columns [left, right) of `row`, which both buffers hold.
+void copy_span(PixelBuffer to, PixelBuffer from, int row, int left, int right) {
+    std::memcpy(to.pixels + static_cast<std::ptrdiff_t>(row) * to.pitch + left,
+                from.pixels + static_cast<std::ptrdiff_t>(row) * from.pitch + left,
+                static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+}
 
 }  // namespace
 
@@ -72,13 +83,26 @@ bool Scene::move(Control control, float left, float top) {
 
 void Scene::draw_circle(float x, float y, float radius) {
     if (!created()) return;
-    if (const DiscRows* rows = disc_shapes_.rows_of(radius))
+    const DiscRows* rows = disc_shapes_.rows_of(radius);
+    if (rows)
         draw_disc(canvas_.view(), x, y, *rows, argb_of(fore_), argb_of(fill_));
     else
         draw_disc(canvas_.view(), x, y, radius, argb_of(fore_), argb_of(fill_));
-    const PixelRect touched = disc_bounds(x, y, radius, canvas_.width, canvas_.height);
-    drawn_on_background_.add(touched);
-    changed(touched);
+    discs_unshown_ = true;
+    if (rows && std::abs(x) < kNearCanvas && std::abs(y) < kNearCanvas)
+        return add_disc(x, y, *rows);
+    drawn_on_background_.add(disc_bounds(x, y, radius, canvas_.width, canvas_.height));
+}
+
+void Scene::add_disc(float cx, float cy, const DiscRows& rows) {
+    // The rows draw_disc fills, each cut to the canvas.
+    const int x = static_cast<int>(std::nearbyint(double{cx})), y = static_cast<int>(std::nearbyint(double{cy}));
+    const int top = std::max(y - rows.reach(), 0), bottom = std::min(y + rows.reach(), canvas_.height - 1);
+    for (int row = top; row <= bottom; ++row) {
+        const int half = rows.half_width(std::abs(row - y));
+        const int left = std::max(x - half, 0), right = std::min(x + half + 1, canvas_.width);
+        drawn_on_background_.add(row, left, right);
+    }
 }
 
 void Scene::clear() {
@@ -95,16 +119,15 @@ bool Scene::bit_blt(DeviceContext dest, int x, int y, int width, int height, Dev
     if (!to || !from || rop != kSrcCopy) return false;
     if (copies_whole_background(to, from, x, y, width, height, sx, sy)) {
         // Only where the canvas differs from the background does it change.
-        PixelRegion stale;
-        if (canvas_is_background_)
-            stale = std::exchange(drawn_on_background_, {});
-        else
-            stale.add(whole());
-        for (const PixelRect& area : stale.rects()) {
-            copy_pixels(to->view(), area.left, area.top, area.width(), area.height(), from->view(), area.left,
-                        area.top);
-            changed(area);
+        if (!canvas_is_background_) {
+            drawn_on_background_.clear();
+            drawn_on_background_.add(whole());
         }
+        const PixelBuffer canvas = to->view(), background = from->view();
+        drawn_on_background_.for_each(
+            [&](int row, int left, int right) { copy_span(canvas, background, row, left, right); });
+        changed_.add(drawn_on_background_);
+        drawn_on_background_.clear();
         canvas_is_background_ = true;
         return true;
     }
@@ -121,8 +144,6 @@ bool Scene::copies_whole_background(const PixelImage* to, const PixelImage* from
            from->width == to->width && from->height == to->height;
 }
 
-PixelRegion Scene::take_changed() { return std::exchange(changed_, PixelRegion{}); }
-
 void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
     const PixelRect clip = area.clipped(canvas_.width, canvas_.height);
     if (clip.empty()) return;
@@ -137,6 +158,32 @@ void Scene::compose(PixelBuffer frame, const PixelRect& area) const {
         blend_picture(frame, layout::to_pixel(state.left), layout::to_pixel(state.top),
                       picture->view(), clip.left, clip.top, clip.right,
                       clip.bottom);
+    }
+}
+
+const PixelSpans& Scene::changed() {
+    // The discs join the changed pixels once a frame, their spans one by
+    // then: a chain's discs overlap.
+    if (discs_unshown_) changed_.add(drawn_on_background_);
+    discs_unshown_ = false;
+    return changed_;
+}
+
+void Scene::compose(PixelBuffer frame, const PixelSpans& spans, const PixelRect& area) const {
+    const PixelRect clip = area.clipped(canvas_.width, canvas_.height);
+    const PixelBuffer canvas = canvas_.view();
+    spans.for_each_within(clip, [&](int row, int left, int right) { copy_span(frame, canvas, row, left, right); });
+    // Each control over the spans it covers alone; bottom of the stack first.
+    for (auto design = layout::kControls.rbegin(); design != layout::kControls.rend(); ++design) {
+        const auto& state = control(design->control);
+        const PixelImage* picture = picture_of(design->control);
+        if (!state.visible || !picture || picture->empty()) continue;
+        if (caption_apart_ && design->control == Control::Label1) continue;
+        const int left = layout::to_pixel(state.left), top = layout::to_pixel(state.top);
+        const PixelRect box = PixelRect{left, top, left + picture->width, top + picture->height}.intersected(clip);
+        spans.for_each_within(box, [&](int row, int from, int to) {
+            blend_picture(frame, left, top, picture->view(), from, row, to, row + 1);
+        });
     }
 }
 

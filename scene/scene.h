@@ -2,10 +2,11 @@
 // drawing (the canvas), the picture box's picture, the controls with their
 // pictures, and which pointer the place under the mouse asks for.
 //
-// Only what changed is shown again: the scene keeps the region that changed
-// since it was last shown. A frame copies the background over the canvas and
-// draws the chain on it; the copy changes just the pixels the last discs
-// covered, so those and the new discs' are all the window is sent.
+// Only what changed is shown again: the scene keeps the pixels that changed
+// since it was last shown, as spans of rows. A frame copies the background
+// over the canvas and draws the chain on it; the copy changes just the
+// pixels the last discs covered, to the pixel, so those and the new discs'
+// are all that is composed for the window (and about all it is sent).
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@
 #include "core/services.h"
 #include "scene/pixel_image.h"
 #include "scene/pixel_rect.h"
-#include "scene/pixel_region.h"
+#include "scene/pixel_spans.h"
 #include "scene/scene_layout.h"
 
 namespace kelmoth {
@@ -64,13 +65,16 @@ public:
                  int sx, int sy, std::uint32_t rop);
     static DeviceContext context_of(Drawable drawable);
 
-    // The region changed since the last call, and forgets it.
-    PixelRegion take_changed();
+    // The pixels changed since forget_changed.
+    const PixelSpans& changed();
+    void forget_changed() { changed_.clear(); }
     // Everything shows again (the window was exposed, rescaled, shown).
     void changed_all() { changed(whole()); }
     // The canvas with the visible controls over it, within `area`, into
     // `frame` (as large as the canvas).
     void compose(PixelBuffer frame, const PixelRect& area) const;
+    // The same along `spans` alone, within `area`.
+    void compose(PixelBuffer frame, const PixelSpans& spans, const PixelRect& area) const;
     // Whether compose leaves the label's caption out, the window laying it
     // on at its own resolution.
     void set_caption_apart(bool apart);
@@ -92,6 +96,8 @@ private:
     PixelRect box_of(const layout::ControlState& control) const;
     PixelRect whole() const { return {0, 0, canvas_.width, canvas_.height}; }
     void changed(const PixelRect& area) { changed_.add(area.clipped(canvas_.width, canvas_.height)); }
+    // The disc draw_disc draws with `rows`, its centre near the canvas.
+    void add_disc(float cx, float cy, const DiscRows& rows);
     bool copies_whole_background(const PixelImage* to, const PixelImage* from, int x, int y,
                                  int width, int height, int sx, int sy) const;
 
@@ -100,13 +106,15 @@ private:
     PixelImage canvas_;
     Colour fore_ = 0;
     Colour fill_ = 0;
-    PixelRegion changed_;
+    PixelSpans changed_;
     DiscShapes disc_shapes_;
     // While `canvas_is_background_`, the canvas holds the background picture
     // everywhere outside `drawn_on_background_`.
     bool canvas_is_background_ = false;
     bool caption_apart_ = false;
-    PixelRegion drawn_on_background_;
+    PixelSpans drawn_on_background_;
+    // Whether discs were drawn since changed_ last took in drawn_on_background_.
+    bool discs_unshown_ = false;
     std::optional<ScenePoint> pointer_;
     PointerStyle pointer_style_ = layout::kForm1PointerStyle;
 };

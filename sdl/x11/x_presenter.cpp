@@ -163,6 +163,7 @@ bool XPresenter::share_memory(int width, int height) {
 
 void XPresenter::drop_shared_image() {
     if (!shared_) return;
+    put_held(true);  // before the server lets the segment go
     reading_.clear();  // the server reads a segment before it lets it go
     if (shared_->data) {
         if (completion_event_ >= 0) XShmDetach(display_, &segment_);
@@ -179,8 +180,27 @@ bool XPresenter::put_done(const XEvent& event) {
     // The server answers in order; an answer about an image since dropped
     // frees nothing.
     const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-    if (shared_ && done.shmseg == segment_.shmseg && !reading_.empty()) reading_.pop_front();
+    if (shared_ && done.shmseg == segment_.shmseg) pop_answered();
     return true;
+}
+
+void XPresenter::pop_answered() {
+    while (!reading_.empty()) {
+        const bool answered = reading_.front().answered;
+        reading_.pop_front();
+        if (answered) return;
+    }
+}
+
+void XPresenter::next_frame() {
+    if (!held_.empty() && !frame_put_ && converter_.bytes_per_pixel() == 4 &&
+        static_cast<long>(held_.width()) * held_.height() <= kSmallPut)
+        put_small(held_);
+    else
+        put_held(true);
+    held_ = {};
+    frame_put_ = false;
+    ++frame_;
 }
 
 void XPresenter::wait_for_puts() {
@@ -192,10 +212,11 @@ void XPresenter::wait_for_puts() {
     // The puts may still wait in XCB's queue, which XIfEvent does not send:
     // a loop turn that found input already read skips the flush before the wait.
     xcb_flush(XGetXCBConnection(display_));
-    while (!reading_.empty()) {
+    // The last put of every earlier frame asked for the server's word.
+    while (!reading_.empty() && reading_.front().frame != frame_) {
         XEvent event;
         XIfEvent(display_, &event, is_answer, reinterpret_cast<XPointer>(this));
-        reading_.pop_front();
+        pop_answered();
     }
 }
 
@@ -216,8 +237,6 @@ void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, co
     const PixelRect shown = window_area(area, scale, window_width, window_height);
     if (shown.empty()) return;
     if (!share_memory(window_width, window_height)) return put_through_socket(frame, shown, scale, over);
-    if (converter_.bytes_per_pixel() == 4 && static_cast<long>(shown.width()) * shown.height() <= kSmallPut)
-        return put_small(frame, shown, scale, over);
     if (frame.pixels != reinterpret_cast<std::uint32_t*>(shared_->data)) {  // composed elsewhere: copied in
         make_writable(shown);
         const int pitch = shared_->bytes_per_line;
@@ -225,22 +244,34 @@ void XPresenter::show(PixelBuffer frame, const PixelRect& area, double scale, co
                     shown.left * converter_.bytes_per_pixel();
         scale_pixels(frame, scale, shown, converter_, out, pitch, over);
     }
+    put_held(false);  // not the frame's last
+    held_ = shown;
+}
+
+void XPresenter::put_held(bool answer) {
+    if (held_.empty() || !shared_) return;
     // Through XCB: the loop's flush then sends it without Xlib's, which also reads.
     xcb_shm_put_image(XGetXCBConnection(display_), static_cast<xcb_drawable_t>(window_),
                       static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(shared_->width),
-                      static_cast<std::uint16_t>(shared_->height), static_cast<std::uint16_t>(shown.left),
-                      static_cast<std::uint16_t>(shown.top), static_cast<std::uint16_t>(shown.width()),
-                      static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left),
-                      static_cast<std::int16_t>(shown.top), static_cast<std::uint8_t>(depth_),
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, static_cast<xcb_shm_seg_t>(segment_.shmseg), 0);
-    reading_.push_back({shown, frame_});  // sent with the loop's next flush, before it sleeps
+                      static_cast<std::uint16_t>(shared_->height), static_cast<std::uint16_t>(held_.left),
+                      static_cast<std::uint16_t>(held_.top), static_cast<std::uint16_t>(held_.width()),
+                      static_cast<std::uint16_t>(held_.height()), static_cast<std::int16_t>(held_.left),
+                      static_cast<std::int16_t>(held_.top), static_cast<std::uint8_t>(depth_),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, answer ? 1 : 0, static_cast<xcb_shm_seg_t>(segment_.shmseg), 0);
+    reading_.push_back({held_, frame_, answer});  // sent with the loop's next flush, before it sleeps
+    held_ = {};
+    frame_put_ = true;
 }
 
-void XPresenter::put_small(PixelBuffer frame, const PixelRect& shown, double scale, const WindowPicture& over) {
+void XPresenter::put_small(const PixelRect& shown) {
     // Rows of 4-byte pixels need no padding.
     const int pitch = shown.width() * 4;
     pixels_.resize(static_cast<std::size_t>(pitch) * shown.height());
-    scale_pixels(frame, scale, shown, converter_, pixels_.data(), pitch, over);
+    for (int row = 0; row < shown.height(); ++row)
+        std::memcpy(pixels_.data() + static_cast<std::ptrdiff_t>(row) * pitch,
+                    shared_->data + static_cast<std::ptrdiff_t>(shown.top + row) * shared_->bytes_per_line +
+                        shown.left * 4,
+                    static_cast<std::size_t>(pitch));
     xcb_put_image(XGetXCBConnection(display_), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window_),
                   static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(shown.width()),
                   static_cast<std::uint16_t>(shown.height()), static_cast<std::int16_t>(shown.left),

@@ -2,8 +2,10 @@
 // clock: the start, the moon clicked, a run with the pointer steering the
 // comet (below the mountains' line and over the quit button too), the run's
 // 91 ticks, a second run, and the quit button. Everything the program asks
-// of its platform, with the time and a hash of every frame's pixels, must be
-// what tests/program/whole_run.record holds. After a change that is meant to
+// of its platform, with the time and a hash of every area's pixels, and of
+// the whole screen after each frame, must be what
+// tests/program/whole_run.record holds (a change in the areas sent alone
+// leaves the screen's lines as they are). After a change that is meant to
 // alter it, tests/program/update_whole_run_record.sh writes it anew; the
 // diff shows what changed.
 #include <gtest/gtest.h>

@@ -61,10 +61,13 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-// The window's pixels as another client reads them, once the platform's
-// requests have reached the server (the loop flushes before it sleeps).
-std::vector<std::uint32_t> window_pixels(Display* platform_display, Display* display, ::Window window,
-                                         Showing showing) {
+// The window's pixels as another client reads them, once the frame has
+// ended and the platform's requests have reached the server (the loop reads
+// events, the frame's end, and flushes before it sleeps).
+std::vector<std::uint32_t> window_pixels(SdlPlatform& platform, Display* platform_display, Display* display,
+                                         ::Window window, Showing showing) {
+    std::vector<InputEvent> batch;
+    platform.read_events(0, 256, batch);
     XSync(platform_display, False);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(showing.width),
                               static_cast<unsigned>(showing.height), AllPlanes, ZPixmap);
@@ -83,17 +86,24 @@ bool shows_whole_frames_and_changed_areas(Display* platform_display, Display* ot
     platform.show_window(Window::Form1);
     Presenting scene_pixels(showing);
     bool in_window_memory = scene_pixels.show(platform, {0, 0, 800, 600});
-    EXPECT_EQ(window_pixels(platform_display, other, scene, showing), scene_pixels.expected());
+    EXPECT_EQ(window_pixels(platform, platform_display, other, scene, showing), scene_pixels.expected());
     std::vector<InputEvent> batch;
     for (int frame = 0; frame < 20; ++frame) {  // overlapping, faster than the server can read them
         platform.read_events(0, 256, batch);      // as the loop does between frames
-        // Large areas, and small ones sent along with the request.
+        // Large areas, and small ones sent along with the request; every
+        // other frame a few areas, the last of them small or large.
         const int size = frame % 2 ? 30 : 80;
-        const PixelRect changed{100 + frame * 10, 100, 100 + frame * 10 + size, 100 + size * 3 / 4};
-        scene_pixels.paint(changed, 0xFF000000u | static_cast<std::uint32_t>(frame * 0x0A0B0C));
-        in_window_memory = scene_pixels.show(platform, changed) && in_window_memory;
+        std::vector<PixelRect> changed{{100 + frame * 10, 100, 100 + frame * 10 + size, 100 + size * 3 / 4}};
+        if (frame % 4 >= 2) {
+            changed.push_back({400, 300 + frame * 5, 490, 380 + frame * 5});
+            changed.push_back({300 + frame * 3, 400, 300 + frame * 3 + size, 400 + size});
+        }
+        for (const PixelRect& area : changed) {
+            scene_pixels.paint(area, 0xFF000000u | static_cast<std::uint32_t>(frame * 0x0A0B0C + area.top));
+            in_window_memory = scene_pixels.show(platform, area) && in_window_memory;
+        }
     }
-    EXPECT_EQ(window_pixels(platform_display, other, scene, showing), scene_pixels.expected());
+    EXPECT_EQ(window_pixels(platform, platform_display, other, scene, showing), scene_pixels.expected());
     return in_window_memory;
 }
 
@@ -139,7 +149,7 @@ TEST_F(XPresenterShared, AFrameWaitingForAPutStillInTheQueueSendsIt) {
     scene_pixels.paint({0, 0, 800, 600}, 0xFF123456u);
     EXPECT_TRUE(scene_pixels.show(*platform_, {0, 0, 800, 600}));  // waited for good on the old code
     platform_->read_events(0, 256, batch);
-    EXPECT_EQ(window_pixels(display_, other_, scene_, kWhole), scene_pixels.expected());
+    EXPECT_EQ(window_pixels(*platform_, display_, other_, scene_, kWhole), scene_pixels.expected());
 }
 
 TEST_F(XPresenterThroughTheSocket, AServerWithoutSharedMemoryGetsThePixelsSent) {

@@ -60,9 +60,18 @@ void RecordingPlatform::close_windows() { call("close_windows"); }
 
 PixelBuffer RecordingPlatform::window_memory(const PixelRect&) { return window ? window->view() : PixelBuffer{}; }
 
+void RecordingPlatform::keep_shown(PixelBuffer frame, const PixelRect& area) {
+    const PixelRect kept = area.clipped(shown_screen.width, shown_screen.height);
+    for (int y = kept.top; y < kept.bottom; ++y)
+        std::copy_n(frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + kept.left, kept.width(),
+                    shown_screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown_screen.width + kept.left);
+    screen_changed_ = screen_changed_ || !kept.empty();
+}
+
 void RecordingPlatform::show_pixels(PixelBuffer frame, const PixelRect& area, double scale, const WindowPicture& over) {
     if (window && frame.pixels == window->pixels.data()) ++shown_from_window;
     if (!keep_log) return call("show_pixels");
+    if (scale == 1) keep_shown(frame, area);
     // FNV-1a over the area's pixels, row by row.
     std::uint32_t hash = 2166136261U;
     for (int y = area.top; y < area.bottom; ++y)
@@ -115,6 +124,16 @@ bool RecordingPlatform::play_clip(const std::uint8_t*, std::size_t size) {
 
 void RecordingPlatform::read_events(std::optional<int> timeout_ms, std::size_t limit, std::vector<InputEvent>& batch) {
     batch.clear();
+    if (screen_changed_) {
+        // FNV-1a, a pixel at a time: the whole screen at every frame.
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const std::uint32_t pixel : shown_screen.pixels) hash = (hash ^ pixel) * 1099511628211ULL;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "screen %016llx", static_cast<unsigned long long>(hash));
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_ - start_);
+        record.push_back(std::to_string(elapsed.count()) + " ms: " + shown);
+        screen_changed_ = false;
+    }
     if (script.empty()) {
         batch.push_back({.kind = InputKind::Close});
         return;

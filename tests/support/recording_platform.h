@@ -48,9 +48,14 @@ public:
     std::set<std::string> failing;     // primitives that throw RaisedError
     std::deque<ScriptedBatch> script;  // read_events' batches; then a Close
     // The log with times and the pixels shown: "4550 ms: show_pixels 12,30
-    // 51x51 at 1.000000, pixels 8c2f09e1".
+    // 51x51 at 1.000000, pixels 8c2f09e1", and what the screen shows
+    // (below).
     std::vector<std::string> record;
     std::vector<std::size_t> natives;  // the platform events handled, by index
+    // What the window shows at scale 1, as the pixels shown leave it; the
+    // record gets its hash ("screen 1f03...") when the next wait begins
+    // after it changed, so any two ways of showing the same frames agree.
+    PixelImage shown_screen{800, 600};
     // Memory the window is shown from, offered to compose in (nullopt: none).
     std::optional<PixelImage> window;
     int shown_from_window = 0;  // show_pixels calls given that memory
@@ -82,6 +87,8 @@ public:
 
 private:
     void call(const std::string& line, const std::string& detail = "");
+    void keep_shown(PixelBuffer frame, const PixelRect& area);
+    bool screen_changed_ = false;
     DeadlineTimer::TimePoint start_ = DeadlineTimer::TimePoint(std::chrono::hours(1));
     DeadlineTimer::TimePoint clock_ = start_;
     std::shared_ptr<PointerTally> pointers_ = std::make_shared<PointerTally>();
