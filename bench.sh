@@ -6,7 +6,7 @@
 # and timing), and the web page's cost in Chromium.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-kelmoth_install_missing KELMOTH_TEST_PACKAGES
+kelmoth_install_missing KELMOTH_BENCH_PACKAGES
 kelmoth_build "$KELMOTH_ROOT/build-release" Release -DKELMOTH_BENCH=ON -DBUILD_TESTING=OFF
 
 echo "== one frame"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a task needs from Debian's packages, if anything is missing.
 # Sourced by run.sh (the build set), package.sh (the package set) and by
-# test.sh and bench.sh (the test set).
+# test.sh (the test set) and bench.sh (the bench set).
 set -euo pipefail
 
 # Building and running the toy: compiler, CMake, Xlib with the extensions
@@ -60,6 +60,14 @@ KELMOTH_TEST_PACKAGES=(
   binutils lintian appstream desktop-file-utils man-db
   "${KELMOTH_WINDOWS_PACKAGES[@]}"
   "${KELMOTH_WEB_PACKAGES[@]}"
+)
+
+# Measuring it as well: the build before the desktop work (444511b), which
+# bench/frame_cost.py builds from the history, decoded its pictures with
+# SDL_image.
+KELMOTH_BENCH_PACKAGES=(
+  "${KELMOTH_TEST_PACKAGES[@]}"
+  libsdl2-image-dev
 )
 
 # Installs every package of the named list that is not installed yet.
