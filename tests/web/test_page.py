@@ -116,12 +116,16 @@ def test_a_click_on_the_moon_starts_a_run_the_comet_follows_the_pointer_and_it_e
     assert page.observed()["pointer"] == "default", "below the line the pointer is the arrow"
     page.wait_until(lambda: len(page.observed()["cues"]) >= 2, timeout=RUN_SECONDS + 3, what="the end cue")
     start, end = page.observed()["cues"][0]["at"], page.observed()["cues"][1]["at"]
-    # The run is timed by the page's own clock; a busy machine may make it
-    # late by a tick or two, never early.
+    # The run is timed by the page's own clock, never early. A page held up
+    # for a whole tick or more (a busy machine) skips the ticks it missed,
+    # as timers do, and its run is longer by those: allowed only where the
+    # frames show such a stall.
     frames = [t for t in page.observed()["frames"] if start <= t <= end]
     gaps = numpy.diff(frames)
-    assert RUN_SECONDS - 0.050 <= (end - start) / 1000 <= RUN_SECONDS + 0.050 + gaps.max() / 1000, (
-        f"a run of {(end - start) / 1000:.3f} s; {len(frames)} frames, gaps up to {gaps.max():.0f} ms")
+    stalled = sum((gap + 5) // 50 * 50 for gap in gaps if gap >= 45)
+    assert RUN_SECONDS - 0.050 <= (end - start) / 1000 <= RUN_SECONDS + 0.050 + stalled / 1000, (
+        f"a run of {(end - start) / 1000:.3f} s; {len(frames)} frames, stalls of "
+        f"{[round(gap) for gap in gaps if gap >= 45]} ms")
     assert len(frames) > RUN_SECONDS * 30, f"the comet moved in {len(frames)} frames only"
     page.wait_until(lambda: not sky_shows(page), what="the idle scene after the run")
     page.wait_until(lambda: page.driver.execute_script("return page.audio.state") == "suspended",
