@@ -121,7 +121,7 @@ def test_a_click_on_the_moon_starts_a_run_the_comet_follows_the_pointer_and_it_e
     # as timers do, and its run is longer by those: allowed only where the
     # frames show such a stall.
     frames = [t for t in page.observed()["frames"] if start <= t <= end]
-    gaps = numpy.diff(frames)
+    gaps = numpy.diff([start, *frames, end])  # a stall next to a cue too
     stalled = sum((gap + 5) // 50 * 50 for gap in gaps if gap >= 45)
     assert RUN_SECONDS - 0.050 <= (end - start) / 1000 <= RUN_SECONDS + 0.050 + stalled / 1000, (
         f"a run of {(end - start) / 1000:.3f} s; {len(frames)} frames, stalls of "
