@@ -50,12 +50,6 @@ void PixelSpans::clear() {
     last_ = -1;
 }
 
-void PixelSpans::reserve(int rows, std::size_t spans) {
-    if (static_cast<std::size_t>(rows) > rows_.size()) rows_.resize(static_cast<std::size_t>(rows));
-    for (std::vector<Span>& row : rows_) row.reserve(spans);
-    bands_.reserve(PixelRegion::kMostRects);
-}
-
 PixelRect PixelSpans::bounds() const {
     PixelRect all;
     for_each([&all](int y, int left, int right) { all = all.united({left, y, right, y + 1}); });

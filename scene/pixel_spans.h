@@ -30,9 +30,6 @@ public:
     void add(const PixelSpans& other);
     // Forgets every span, keeping the rows' memory for the next frame.
     void clear();
-    // Memory for `rows` rows of `spans` spans each, taken now: a run then
-    // adds spans without asking for more.
-    void reserve(int rows, std::size_t spans);
     bool empty() const { return first_ > last_; }
 
     // Calls visit(y, left, right) for every span, top row first.

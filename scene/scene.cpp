@@ -13,9 +13,6 @@ constexpr std::uintptr_t kForm1Context = 1;
 constexpr std::uintptr_t kPicGrandeContext = 2;
 // Centres this near hold no sum of a disc's reach that overflows an int.
 constexpr float kNearCanvas = 1 << 28;
-// Spans a row's memory holds from the start: a chain that crosses itself
-// leaves a few in a row, rarely more.
-constexpr std::size_t kSpansARow = 16;
 
 // Columns [left, right) of `row`, which both buffers hold.
 void copy_span(PixelBuffer to, PixelBuffer from, int row, int left, int right) {
@@ -30,8 +27,6 @@ void Scene::create(ScenePictures pictures) {
     pictures_ = std::move(pictures);
     canvas_ = PixelImage(layout::kForm1.width, layout::kForm1.height, argb_of(layout::kForm1.back_colour));
     canvas_is_background_ = false;
-    changed_.reserve(canvas_.height, kSpansARow);
-    drawn_on_background_.reserve(canvas_.height, kSpansARow);
     auto& label = controls_[layout::index_of(Control::Label1)];
     label.width = static_cast<float>(pictures_.caption.width);
     label.height = static_cast<float>(pictures_.caption.height);
