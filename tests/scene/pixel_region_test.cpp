@@ -6,14 +6,12 @@
 
 #include <random>
 
+#include "tests/support/region_covers.h"
+
 namespace kelmoth {
 namespace {
 
-bool covers(const PixelRegion& region, int x, int y) {
-    for (const PixelRect& r : region.rects())
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
-}
+using testing::covers;
 
 TEST(PixelRegion, NearRectanglesJoinFarOnesStayApartAndHeldOnesAddNothing) {
     const struct {

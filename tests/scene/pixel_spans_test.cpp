@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/region_covers.h"
+
 namespace kelmoth {
 namespace {
 
@@ -22,11 +24,7 @@ Row row_of(const PixelSpans& spans, int y) {
     return row;
 }
 
-bool covers(const PixelRegion& region, int x, int y) {
-    for (const PixelRect& r : region.rects())
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
-}
+using testing::covers;
 
 TEST(PixelSpans, SpansOfARowJoinWhereTheyOverlapOrTouchAndStayApartElse) {
     const struct {
