@@ -58,8 +58,10 @@ function(kelmoth_add_resources target)
 endfunction()
 
 # What runs once, at the start or the end (the command line's answers, the
-# program's words), is compiled for size: the .exe stays within its budget.
+# program's words, the pictures' decoder), is compiled for size: the .exe
+# stays within its budget.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/program/command_line.cpp ${CMAKE_SOURCE_DIR}/core/program_words.cpp
+                            ${CMAKE_SOURCE_DIR}/scene/picture_files.cpp
                             TARGET_DIRECTORY kelmoth_logic PROPERTIES COMPILE_OPTIONS -Os)
 
 # The Win32 platform: everything in win32/ but program start.
