@@ -7,18 +7,18 @@
 namespace kelmoth {
 namespace {
 
-// Writes `colour` over `count` pixels, eight per step: the build's
-// optimisation level does not vectorise a plain loop.
+// Writes `colour` over `count` pixels, four to a store: a disc's rows are
+// short, so the last four are stored over the step before rather than one
+// at a time. (The build's optimisation level does not vectorise a plain loop.)
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void fill_pixels(std::uint32_t* pixels, std::ptrdiff_t count, std::uint32_t colour) {
-    const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
-    std::ptrdiff_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::memcpy(pixels + i, &pair, 8);
-        std::memcpy(pixels + i + 2, &pair, 8);
-        std::memcpy(pixels + i + 4, &pair, 8);
-        std::memcpy(pixels + i + 6, &pair, 8);
+    if (count < 4) {
+        for (std::ptrdiff_t i = 0; i < count; ++i) pixels[i] = colour;
+        return;
     }
-    for (; i < count; ++i) pixels[i] = colour;
+    const FourPixels four = {colour, colour, colour, colour};
+    for (std::ptrdiff_t i = 0; i + 4 < count; i += 4) std::memcpy(pixels + i, &four, sizeof four);
+    std::memcpy(pixels + count - 4, &four, sizeof four);
 }
 
 // Writes `colour` over columns [from, to] of one row, held to [0, width):
@@ -61,6 +61,28 @@ void draw_rows(PixelBuffer target, Number x, Number y, Number reach, std::uint32
     }
 }
 
+// One row of a disc at `row`, centred on column x, wholly inside its row.
+inline void draw_row(std::uint32_t* row, int x, int outer, int inner, std::uint32_t outline, std::uint32_t fill) {
+    if (inner < 0) return fill_pixels(row + x - outer, 2 * outer + 1, outline);
+    fill_pixels(row + x - outer, outer - inner, outline);
+    fill_pixels(row + x - inner, 2 * inner + 1, fill);
+    fill_pixels(row + x + inner + 1, outer - inner, outline);
+}
+
+// The disc draw_rows draws, when it lies wholly inside the target (the
+// chain's discs nearly always do): no row or column to cut, and each pair
+// of rows the same distance above and below the centre worked out once.
+void draw_inside(PixelBuffer target, int x, int y, const DiscRows& rows, std::uint32_t outline, std::uint32_t fill) {
+    std::uint32_t* centre = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+    for (int rows_off = 0; rows_off <= rows.reach(); ++rows_off) {
+        const int outer = rows.half_width(rows_off);
+        const int inner = std::min(rows.half_width(rows_off + 1), outer - 1);
+        const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(rows_off) * target.pitch;
+        draw_row(centre - off, x, outer, inner, outline, fill);
+        if (rows_off > 0) draw_row(centre + off, x, outer, inner, outline, fill);
+    }
+}
+
 // Whether a disc's centre can be drawn at all: false for one that is not
 // finite, or a buffer with no pixels.
 bool drawable(PixelBuffer target, float cx, float cy) {
@@ -89,6 +111,9 @@ void draw_disc(PixelBuffer target, float cx, float cy, const DiscRows& rows, std
     if (!drawable(target, cx, cy)) return;
     const double x = std::nearbyint(double{cx}), y = std::nearbyint(double{cy});
     constexpr double kNear = 1 << 28;  // no sum of an int's worth here can overflow one
+    const int reach = rows.reach();
+    if (x - reach >= 0 && x + reach < target.width && y - reach >= 0 && y + reach < target.height)
+        return draw_inside(target, static_cast<int>(x), static_cast<int>(y), rows, outline, fill);
     if (std::abs(x) < kNear && std::abs(y) < kNear)
         return draw_rows(target, static_cast<int>(x), static_cast<int>(y), rows.reach(), outline, fill,
                          [&rows](int rows_off) { return rows.half_width(rows_off); });

@@ -131,6 +131,8 @@ TEST(DrawDisc, CoversThePixelsWithinTheRadiusOfItsCentrePixel) {
     const struct { float cx, cy, radius; } discs[] = {
         {32, 24, 29}, {32, 24, 20}, {31.5f, 23.5f, 13}, {30.4f, 20.6f, 7.5f},
         {20, 20, 3.2f}, {10.5f, 10.5f, 0.9f}, {40, 30, 10.99f},
+        // Touching the edges from inside: the top and left, the bottom and right.
+        {20, 20, 20}, {43, 27, 20}, {40.5f, 3.5f, 4},
     };
     for (const auto& d : discs) expect_disc(d.cx, d.cy, d.radius);
 }
