@@ -12,7 +12,8 @@ with openbox), builds alternating first from round to round:
 - system calls of the program per run frame, counted by strace in runs of
   their own (tracing slows what it traces).
 
-Medians over the rounds, and each figure as a ratio to the earlier build's.
+Medians over the rounds, and each figure as a ratio to the earlier build's;
+beside it, the median and range of each round's own ratio.
 
     KELMOTH_BINARY=build-release/kelmoth /usr/bin/python3 bench/frame_cost.py [rounds]
 """
@@ -155,10 +156,14 @@ def main():
     for figure in results["this build"][0]:
         ours = statistics.median(r[figure] for r in results["this build"])
         theirs = statistics.median(r[figure] for r in results[EARLIER])
+        # Each round's two builds ran back to back: their ratio leaves out
+        # most of what the machine's load did between rounds.
+        ratios = sorted(a[figure] / b[figure] for a, b in zip(results["this build"], results[EARLIER]))
         unit = " us" if "per" in figure and "calls" not in figure and "switches" not in figure else ""
-        rows.append((figure, f"{ours:.1f}{unit}", f"{theirs:.1f}{unit}", f"{ours / theirs:.2f}"))
+        rows.append((figure, f"{ours:.1f}{unit}", f"{theirs:.1f}{unit}", f"{ours / theirs:.2f}",
+                     f"{statistics.median(ratios):.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f})"))
     print(f"medians of {rounds} rounds")
-    print_table(("figure", "this build", EARLIER, "ratio"), rows)
+    print_table(("figure", "this build", EARLIER, "ratio", "rounds' ratios: median (range)"), rows)
 
 
 if __name__ == "__main__":
