@@ -83,17 +83,20 @@ void mix_across(const std::uint32_t* from, const TapRow& columns, MixedRow& row,
     row.source_row = source_row;
 }
 
+// What a row of taps was made for: `count` window pixels from `first`, at
+// `scale`, over source rows or columns of `source_size` pixels.
+struct TapsMadeFor {
+    double scale = 0;
+    int first = 0, count = -1, source_size = 0;
+    bool operator==(const TapsMadeFor&) const = default;
+};
+
 // The taps of window columns left..left + width - 1, made again only when
 // those or the scale change: a frame after frame of the same size reuses them.
 const TapRow& column_taps(double scale, int left, int width, int source_width) {
-    struct Made {
-        double scale = 0;
-        int left = 0, width = -1, source_width = 0;
-        bool operator==(const Made&) const = default;
-    };
     thread_local TapRow columns;
-    thread_local Made made;
-    const Made wanted{scale, left, width, source_width};
+    thread_local TapsMadeFor made;
+    const TapsMadeFor wanted{scale, left, width, source_width};
     if (made == wanted) return columns;
     columns.resize(static_cast<std::size_t>(width), source_width);
     for (int i = 0; i < width; ++i) columns.set(static_cast<std::size_t>(i), tap_for(left + i, scale, source_width));
@@ -103,14 +106,9 @@ const TapRow& column_taps(double scale, int left, int width, int source_width) {
 
 // The taps of window rows top..top + height - 1, kept the same way.
 const std::vector<Tap>& row_taps(double scale, int top, int height, int source_height) {
-    struct Made {
-        double scale = 0;
-        int top = 0, height = -1, source_height = 0;
-        bool operator==(const Made&) const = default;
-    };
     thread_local std::vector<Tap> rows;
-    thread_local Made made;
-    const Made wanted{scale, top, height, source_height};
+    thread_local TapsMadeFor made;
+    const TapsMadeFor wanted{scale, top, height, source_height};
     if (made == wanted) return rows;
     rows.resize(static_cast<std::size_t>(height));
     for (int i = 0; i < height; ++i) rows[static_cast<std::size_t>(i)] = tap_for(top + i, scale, source_height);

@@ -61,7 +61,9 @@ void draw_rows(PixelBuffer target, Number x, Number y, Number reach, std::uint32
     }
 }
 
-// One row of a disc at `row`, centred on column x, wholly inside its row.
+// One row of a disc at `row`, centred on column x, wholly inside its row:
+// draw_rows' row without the cutting. (Shared with draw_rows through a
+// callback that fills or cuts, the chain's discs took 1.4 times as long.)
 inline void draw_row(std::uint32_t* row, int x, int outer, int inner, std::uint32_t outline, std::uint32_t fill) {
     if (inner < 0) return fill_pixels(row + x - outer, 2 * outer + 1, outline);
     fill_pixels(row + x - outer, outer - inner, outline);
@@ -115,7 +117,7 @@ void draw_disc(PixelBuffer target, float cx, float cy, const DiscRows& rows, std
     if (x - reach >= 0 && x + reach < target.width && y - reach >= 0 && y + reach < target.height)
         return draw_inside(target, static_cast<int>(x), static_cast<int>(y), rows, outline, fill);
     if (std::abs(x) < kNear && std::abs(y) < kNear)
-        return draw_rows(target, static_cast<int>(x), static_cast<int>(y), rows.reach(), outline, fill,
+        return draw_rows(target, static_cast<int>(x), static_cast<int>(y), reach, outline, fill,
                          [&rows](int rows_off) { return rows.half_width(rows_off); });
     draw_rows(target, x, y, static_cast<double>(rows.reach()), outline, fill,
               [&rows](double rows_off) { return rows.half_width(rows_off); });
